@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "Parameters.h"
+
+class FerrovexAudioProcessor : public juce::AudioProcessor
+{
+public:
+    FerrovexAudioProcessor();
+    ~FerrovexAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    const juce::String editorWidthKey { "width" };
+    const juce::String editorHeightKey { "height" };
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    // The audio thread reads parameters only through these, in ParameterIndex order.
+    std::vector<std::atomic<float>*> parameterValues;
+
+    juce::File presetsFolder;
+    juce::String presetFileExtension;
+    juce::String currentPresetName;
+
+    std::unique_ptr<juce::PropertiesFile> preferences;
+
+    // Where presets live for this user: <application data>/Quillon/Presets/Ferrovex.
+    static juce::File defaultPresetsFolder();
+    static juce::PropertiesFile::Options preferencesOptions();
+
+    // Makes a parameter-tree state out of XML, as host state and preset files hold it.
+    // Answers false, changing nothing, for XML whose root is not a Ferrovex state.
+    bool replaceStateFromXml (const juce::XmlElement& xml);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FerrovexAudioProcessor)
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Reads the XML that a saved-state block carries: magic number, 32-bit length, UTF-8
+// text, zero byte. Anything that is not such a block yields nothing.
+class StateBlock
+{
+public:
+    static std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
+
+    // Parses XML text from outside (host state, preset files). Text that is not valid
+    // UTF-8, or nests elements deeper than any state of ours, yields nothing, so that
+    // hostile input can neither corrupt the text nor exhaust the stack of the parser.
+    static std::unique_ptr<juce::XmlElement> parseXmlText (const char* utf8, size_t numBytes);
+
+    static constexpr int maximumElementDepth = 64;
+
+private:
+    static bool nestsDeeperThan (const char* text, size_t numBytes, int maximumDepth);
+};

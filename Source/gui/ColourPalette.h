@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The editor's named colours. One instance is shared by every panel through a
+// juce::SharedResourcePointer; its colours never change after construction.
+struct ColourPalette
+{
+    juce::Colour blue { 0xff1c91ab };
+    juce::Colour green { 0xff199143 };
+    juce::Colour yellow { 0xffccb51f };
+    juce::Colour red { 0xffd8504d };
+    juce::Colour orange { 0xffc67624 };
+    juce::Colour lime { 0xff96ca30 };
+    juce::Colour mint { 0xff4bc89a };
+    juce::Colour magenta { 0xffdd42c2 };
+    juce::Colour purple { 0xff9731c2 };
+    juce::Colour darkGrey { 0xff303030 };
+    juce::Colour lightGrey { 0xffbdbdbd };
+    juce::Colour darkerGrey { 0xff232323 };
+    juce::Colour darkestGrey { 0xff191919 };
+
+    juce::Colour text { lightGrey };
+    juce::Colour background { darkestGrey };
+    juce::Colour headerBackground { background.withMultipliedBrightness (0.7f) };
+    juce::Colour delayAccent { mint };
+    juce::Colour delayModAccent { lime };
+    juce::Colour masterAccent { magenta };
+    juce::Colour distortionAccent { red };
+    juce::Colour modulationAccent { lime };
+    juce::Colour presetAccent { blue };
+};
