@@ -6,6 +6,19 @@
 // juce::SharedResourcePointer; its colours never change after construction.
 struct ColourPalette
 {
+    static constexpr juce::uint32 lightGreyArgb = 0xffbdbdbd;
+    static constexpr juce::uint32 darkestGreyArgb = 0xff191919;
+
+    juce::Colour text { lightGreyArgb };
+    juce::Colour background { darkestGreyArgb };
+    juce::Colour headerBackground { juce::Colour (darkestGreyArgb).withMultipliedBrightness (0.7f) };
+    juce::Colour delayAccent { 0xff4bc89a };
+    juce::Colour delayModAccent { 0xff96ca30 };
+    juce::Colour masterAccent { 0xffdd42c2 };
+    juce::Colour distortionAccent { 0xffd8504d };
+    juce::Colour modulationAccent { 0xff96ca30 };
+    juce::Colour presetAccent { 0xff1c91ab };
+
     juce::Colour blue { 0xff1c91ab };
     juce::Colour green { 0xff199143 };
     juce::Colour yellow { 0xffccb51f };
@@ -16,17 +29,7 @@ struct ColourPalette
     juce::Colour magenta { 0xffdd42c2 };
     juce::Colour purple { 0xff9731c2 };
     juce::Colour darkGrey { 0xff303030 };
-    juce::Colour lightGrey { 0xffbdbdbd };
+    juce::Colour lightGrey { lightGreyArgb };
     juce::Colour darkerGrey { 0xff232323 };
-    juce::Colour darkestGrey { 0xff191919 };
-
-    juce::Colour text { lightGrey };
-    juce::Colour background { darkestGrey };
-    juce::Colour headerBackground { background.withMultipliedBrightness (0.7f) };
-    juce::Colour delayAccent { mint };
-    juce::Colour delayModAccent { lime };
-    juce::Colour masterAccent { magenta };
-    juce::Colour distortionAccent { red };
-    juce::Colour modulationAccent { lime };
-    juce::Colour presetAccent { blue };
+    juce::Colour darkestGrey { darkestGreyArgb };
 };
