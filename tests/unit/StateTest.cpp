@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "FerrovexAudioProcessor.h"
+
+namespace
+{
+// A state block around any bytes, valid text or not.
+juce::MemoryBlock blockOfBytes (const std::string& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return block;
+}
+
+juce::MemoryBlock blockFromText (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+    return block;
+}
+
+class StateTest : public ::testing::Test
+{
+protected:
+    FerrovexAudioProcessor processor;
+
+    void set (const juce::String& id, float realValue)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+    }
+
+    float get (int index) const { return processor.parameterValues[(size_t) index]->load(); }
+
+    std::vector<float> allValues() const
+    {
+        std::vector<float> values;
+        for (int i = 0; i < numParameters; ++i)
+            values.push_back (get (i));
+        return values;
+    }
+
+    void load (const juce::MemoryBlock& block) { processor.setStateInformation (block.getData(), (int) block.getSize()); }
+
+    void load (const juce::String& xml) { load (blockFromText (xml)); }
+
+    std::unique_ptr<juce::XmlElement> savedXml()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    // Changes every parameter away from its default, so "unchanged" is not confused
+    // with "reset to the default".
+    void moveEveryParameter()
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (p->getValue() < 0.5f ? 0.8f : 0.2f);
+    }
+};
+} // namespace
+
+TEST_F (StateTest, blockHasTheFrameworksLayout)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    const auto size = block.getSize();
+
+    ASSERT_GT (size, 9u);
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (size - 9));
+    EXPECT_EQ (bytes[size - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 ((const char*) bytes + 8), size - 9);
+    EXPECT_TRUE (text.startsWith (R"(<?xml version="1.0" encoding="UTF-8"?> <Ferrovex_State>)")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_EQ (savedXml()->getNumChildElements(), 35);
+}
+
+TEST_F (StateTest, roundTripRestoresEveryValueExactly)
+{
+    moveEveryParameter();
+    const auto expected = allValues();
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    FerrovexAudioProcessor second;
+    second.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (second.parameterValues[(size_t) i]->load(), expected[(size_t) i]) << parameterIdFor (i);
+}
+
+TEST_F (StateTest, partialStateChangesOnlyWhatItHolds)
+{
+    moveEveryParameter();
+    auto expected = allValues();
+
+    load (R"(<?xml version="1.0" encoding="UTF-8"?><Ferrovex_State><PARAM id="delay1_time" value="500"/></Ferrovex_State>)");
+
+    expected[delay1_time] = 500.0f;
+    EXPECT_EQ (allValues(), expected);
+    EXPECT_EQ (savedXml()->getNumChildElements(), 35);
+}
+
+TEST_F (StateTest, childWithoutValueKeepsTheParameter)
+{
+    set ("delay2_feed", 12.3f);
+    load (R"(<Ferrovex_State><PARAM id="delay2_feed"/><PARAM id="mix_mode" value="2.6"/></Ferrovex_State>)");
+
+    EXPECT_FLOAT_EQ (get (delay2_feed), 12.3f);
+    EXPECT_FLOAT_EQ (get (mix_mode), 3.0f);
+}
+
+TEST_F (StateTest, valuesAreClampedSnappedAndNonNumbersReadAsZero)
+{
+    load (R"(<Ferrovex_State>
+               <PARAM id="delay1_time" value="5000"/>
+               <PARAM id="delay2_time" value="abc"/>
+               <PARAM id="delay1_feed" value="33.33"/>
+               <PARAM id="master_amp" value="-1000"/>
+               <PARAM id="delay1_damp" value="nan"/>
+               <PARAM id="env1_sens" value="1e400"/>
+             </Ferrovex_State>)");
+
+    EXPECT_FLOAT_EQ (get (delay1_time), 2000.0f);
+    EXPECT_FLOAT_EQ (get (delay2_time), 1.0f);
+    EXPECT_NEAR (get (delay1_feed), 33.3f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (get (master_amp), -36.0f);
+    EXPECT_FLOAT_EQ (get (delay1_damp), 100.0f);
+    EXPECT_FLOAT_EQ (get (env1_sens), 24.0f);
+}
+
+TEST_F (StateTest, unknownChildrenAreCarriedThroughAndIdsMatchWithCase)
+{
+    load (R"(<FERROVEX_STATE><PARAM id="DELAY1_TIME" value="700"/><PARAM id="future_knob" value="7"/></FERROVEX_STATE>)");
+
+    EXPECT_FLOAT_EQ (get (delay1_time), 120.0f);
+
+    const auto xml = savedXml();
+    EXPECT_EQ (xml->getTagName(), "Ferrovex_State");
+    EXPECT_EQ (xml->getNumChildElements(), 37);
+
+    auto* upper = xml->getChildByAttribute ("id", "DELAY1_TIME");
+    auto* future = xml->getChildByAttribute ("id", "future_knob");
+    ASSERT_NE (upper, nullptr);
+    ASSERT_NE (future, nullptr);
+    EXPECT_EQ (upper->getStringAttribute ("value"), "700");
+    EXPECT_EQ (future->getStringAttribute ("value"), "7");
+}
+
+TEST_F (StateTest, unrecognisedBlocksChangeNothing)
+{
+    moveEveryParameter();
+    const auto expected = allValues();
+    const auto valid = blockFromText (R"(<Ferrovex_State><PARAM id="delay1_time" value="500"/></Ferrovex_State>)");
+
+    auto withLength = [&] (juce::uint32 length)
+    {
+        auto block = valid;
+        static_cast<juce::uint32*> (block.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
+        return block;
+    };
+    auto withFirstByte = [&] (char c)
+    {
+        auto block = valid;
+        static_cast<char*> (block.getData())[0] = c;
+        return block;
+    };
+
+    struct Case { const char* what; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
+        { "wrong magic", withFirstByte ('X') },
+        { "zero length", withLength (0) },
+        { "negative length", withLength (0x80000000u) },
+        { "not xml", blockOfBytes ("not < xml") },
+        { "another root", blockFromText (R"(<OtherPlugin><PARAM id="delay1_time" value="500"/></OtherPlugin>)") },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (allValues(), expected) << c.what;
+    }
+
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (allValues(), expected);
+}
+
+TEST_F (StateTest, lengthFieldLargerThanTheDataUsesWhatIsThere)
+{
+    auto block = blockFromText (R"(<Ferrovex_State><PARAM id="delay1_time" value="500"/></Ferrovex_State>)");
+    static_cast<juce::uint32*> (block.getData())[1] = juce::ByteOrder::swapIfBigEndian (0x7fffffffu);
+
+    load (block);
+    EXPECT_FLOAT_EQ (get (delay1_time), 500.0f);
+}
+
+TEST_F (StateTest, hostileTextNeverCrashesAndChangesNothingInvalid)
+{
+    moveEveryParameter();
+    const auto expected = allValues();
+
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<Ferrovex_State>";
+
+    const std::string cases[] = {
+        deep,
+        std::string ("<Ferrovex_State><PARAM id=\"delay1_time\" value=\"5\xff\xfe\"/></Ferrovex_State>"),
+        std::string ("<Ferrovex_State><PARAM id=\"delay1_time\" value=\"500\"/>"),
+        std::string ("<Ferrovex_State>\0<PARAM id=\"delay1_time\" value=\"500\"/></Ferrovex_State>", 72),
+    };
+
+    for (const auto& text : cases)
+    {
+        load (blockOfBytes (text));
+        EXPECT_EQ (allValues(), expected);
+    }
+
+    juce::Random random (7);
+    for (int i = 0; i < 2000; ++i)
+    {
+        juce::MemoryBlock junk ((size_t) random.nextInt (200));
+        random.fillBitsRandomly (junk.getData(), junk.getSize());
+        if (junk.getSize() > 4 && random.nextBool())
+            static_cast<juce::uint32*> (junk.getData())[0] = juce::ByteOrder::swapIfBigEndian (0x21324356u);
+        load (junk);
+    }
+    EXPECT_EQ (allValues(), expected);
+}
+
+TEST_F (StateTest, restoringStateLeavesThePresetName)
+{
+    processor.currentPresetName = "Init";
+    load (R"(<Ferrovex_State><PARAM id="delay1_time" value="500"/></Ferrovex_State>)");
+    EXPECT_EQ (processor.currentPresetName, "Init");
+}
