@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FerrovexAudioProcessor.h"
+
+// The preset files on disk: listing, loading, saving and stepping through them. It
+// needs no editor, so tools and tests use it headless; the preset bar delegates to it.
+class PresetLibrary
+{
+public:
+    explicit PresetLibrary (FerrovexAudioProcessor&);
+
+    juce::String presetFileWildcard() const;
+
+    // Names of the preset files in the presets folder, in natural order.
+    juce::StringArray findPresetNames() const;
+
+    // The file in the presets folder that holds the preset of this name.
+    juce::File presetFileFor (const juce::String& name) const;
+
+    // Where a save to this chosen file writes: the same name with our extension.
+    juce::File saveTargetFor (const juce::File& chosen) const;
+
+    // The preset after / before the current one in a list of names, wrapping round;
+    // the first entry when the current preset is not listed; no file for no names.
+    juce::File nextPresetFile (const juce::StringArray& names) const;
+    juce::File previousPresetFile (const juce::StringArray& names) const;
+
+    // Both answer whether they did their work; on failure nothing has changed.
+    bool loadPreset (const juce::File& file);
+    bool savePreset (const juce::File& file);
+
+    void resetToDefaults();
+
+    // A real preset is a few kilobytes; anything this big is not one, and is refused
+    // before it is read.
+    static constexpr juce::int64 maximumPresetFileBytes = 1024 * 1024;
+
+private:
+    juce::File neighbourPresetFile (const juce::StringArray& names, int step) const;
+
+    FerrovexAudioProcessor& processor;
+};

@@ -1,0 +1,230 @@
+#include "PresetTestFixture.h"
+
+#include "presets/PresetLibrary.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+class PresetLibraryTest : public PresetTestFixture
+{
+protected:
+    PresetLibrary library { processor };
+};
+
+// Records whether audio processing was suspended while a parameter changed.
+class SuspensionProbe : private juce::AudioProcessorParameter::Listener
+{
+public:
+    SuspensionProbe (juce::AudioProcessor& processorToWatch, juce::AudioProcessorParameter& parameterToWatch)
+        : watched (processorToWatch), parameter (parameterToWatch)
+    {
+        parameter.addListener (this);
+    }
+
+    ~SuspensionProbe() override { parameter.removeListener (this); }
+
+    std::vector<bool> suspendedAtEachChange;
+
+private:
+    void parameterValueChanged (int, float) override { suspendedAtEachChange.push_back (watched.isSuspended()); }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessor& watched;
+    juce::AudioProcessorParameter& parameter;
+};
+
+juce::String lineFeedsOnly (const juce::String& text) { return text.replace ("\r\n", "\n"); }
+} // namespace
+
+TEST_F (PresetLibraryTest, savedFileHasThePresetFormatAndLoadsBackEveryValue)
+{
+    writeFile ("Round Trip.fvxp", "an older file of that name, to be replaced");
+    moveEveryParameter();
+    const auto saved = allValues();
+
+    ASSERT_TRUE (library.savePreset (folder.getChildFile ("Round Trip")));
+
+    const auto text = folder.getChildFile ("Round Trip.fvxp").loadFileAsString();
+    EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n")) << "every line ends in CR LF";
+    EXPECT_TRUE (text.endsWith ("</Ferrovex_State>\r\n"));
+
+    juce::StringArray lines;
+    lines.addLines (lineFeedsOnly (text).trimEnd());
+    ASSERT_EQ (lines.size(), 3 + numParameters + 1) << text;
+    EXPECT_EQ (lines[0], R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    EXPECT_EQ (lines[1], "");
+    EXPECT_EQ (lines[2], "<Ferrovex_State>");
+    for (int index = 0; index < numParameters; ++index)
+        EXPECT_TRUE (lines[3 + index].matchesWildcard (R"(  <PARAM id="*" value="*"/>)", false)) << lines[3 + index];
+    EXPECT_EQ (lines[3 + numParameters], "</Ferrovex_State>");
+
+    moveEveryParameter();
+    processor.currentPresetName = "Init";
+    ASSERT_TRUE (library.loadPreset (folder.getChildFile ("Round Trip.fvxp")));
+    EXPECT_EQ (allValues(), saved);
+    EXPECT_EQ (processor.currentPresetName, "Round Trip");
+}
+
+TEST_F (PresetLibraryTest, fileWithSomeParametersChangesOnlyThoseAndNamesThePreset)
+{
+    moveEveryParameter();
+    auto expected = allValues();
+    // Any well-formed document is read, whatever its line ends and attribute order.
+    const auto file = writeFile ("Partial.fvxp", "<ferrovex_state>\n\t<PARAM value=\"500\" id=\"delay1_time\" />\n"
+                                                 "<PARAM id='mix_mode' value='3'></PARAM></ferrovex_state>");
+
+    EXPECT_TRUE (library.loadPreset (file));
+
+    expected[delay1_time] = 500.0f;
+    expected[mix_mode] = 3.0f;
+    EXPECT_EQ (allValues(), expected);
+    EXPECT_EQ (processor.currentPresetName, "Partial");
+}
+
+TEST_F (PresetLibraryTest, filesThatAreNotPresetsChangeNothing)
+{
+    const juce::String validPreset = R"(<Ferrovex_State><PARAM id="delay1_time" value="500"/></Ferrovex_State>)";
+    const std::string latin1 = "<Ferrovex_State><!-- \xa9 --><PARAM id=\"delay1_time\" value=\"500\"/></Ferrovex_State>";
+    juce::MemoryBlock junk (4096);
+    juce::Random (42).fillBitsRandomly (junk.getData(), junk.getSize());
+
+    folder.getChildFile ("Folder.fvxp").createDirectory();
+    ::mkfifo (folder.getChildFile ("Pipe.fvxp").getFullPathName().toRawUTF8(), 0600);
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+    };
+
+    const Case cases[] = {
+        { "missing file", folder.getChildFile ("Missing.fvxp") },
+        { "empty path", juce::File() },
+        { "folder named like a preset", folder.getChildFile ("Folder.fvxp") },
+        { "named pipe, which would block a reader", folder.getChildFile ("Pipe.fvxp") },
+        { "empty file", writeFile ("Empty.fvxp", "") },
+        { "truncated", writeFile ("Truncated.fvxp", validPreset.dropLastCharacters (20)) },
+        { "another root", writeFile ("Other.fvxp", validPreset.replace ("Ferrovex_State", "OtherPlugin")) },
+        { "text, not XML", writeFile ("Text.fvxp", "delay1_time = 500") },
+        { "random bytes", writeBytes ("Junk.fvxp", junk.getData(), junk.getSize()) },
+        { "invalid UTF-8", writeBytes ("Latin1.fvxp", latin1.data(), latin1.size()) },
+        { "nested far too deep", writeFile ("Deep.fvxp", "<Ferrovex_State>" + juce::String::repeatedString ("<a>", 100000)
+                                                              + juce::String::repeatedString ("</a>", 100000)
+                                                              + "</Ferrovex_State>") },
+        { "too big to be a preset", writeFile ("Huge.fvxp", validPreset.replace ("<PARAM", juce::String::repeatedString (" ", 2 << 20) + "<PARAM")) },
+    };
+
+    moveEveryParameter();
+    const auto expected = allValues();
+
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (library.loadPreset (c.file)) << c.what;
+        EXPECT_EQ (allValues(), expected) << c.what;
+        EXPECT_EQ (processor.currentPresetName, "Init") << c.what;
+    }
+}
+
+TEST_F (PresetLibraryTest, thousandsOfUnknownElementsStillLoadTheKnownOnes)
+{
+    juce::String text = "<Ferrovex_State>";
+    for (int i = 0; i < 5000; ++i)
+        text << "<PARAM id=\"unknown_" << i << "\" value=\"" << i << "\"/>";
+    text << "<PARAM id=\"delay1_time\" value=\"777\"/><PARAM id=\"delay2_time\"/></Ferrovex_State>";
+    set (delay2_time, 321.0f);
+
+    EXPECT_TRUE (library.loadPreset (writeFile ("Crowded.fvxp", text)));
+
+    EXPECT_FLOAT_EQ (value (delay1_time), 777.0f);
+    EXPECT_FLOAT_EQ (value (delay2_time), 321.0f);
+}
+
+TEST_F (PresetLibraryTest, loadingSuspendsProcessingWhileTheStateIsReplaced)
+{
+    SuspensionProbe probe (processor, *processor.parameters.getParameter ("delay1_time"));
+
+    ASSERT_TRUE (library.loadPreset (writePreset ("Slow", 900.0f)));
+
+    EXPECT_EQ (probe.suspendedAtEachChange, std::vector<bool> { true });
+    EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (PresetLibraryTest, failedSaveKeepsTheOldFileAndTheName)
+{
+    const auto kept = writePreset ("Keep", 250.0f);
+    const auto keptText = kept.loadFileAsString();
+    ASSERT_TRUE (library.loadPreset (kept));
+
+    const auto blocked = folder.getChildFile ("Blocked.fvxp");
+    blocked.getChildFile ("inside.txt").create();
+
+    // Even root cannot write below a regular file, or replace a full folder by a file.
+    EXPECT_FALSE (library.savePreset (kept.getChildFile ("Below a file")));
+    EXPECT_FALSE (library.savePreset (folder.getChildFile ("Blocked")));
+
+    EXPECT_EQ (processor.currentPresetName, "Keep");
+    EXPECT_EQ (kept.loadFileAsString(), keptText);
+    EXPECT_TRUE (blocked.getChildFile ("inside.txt").existsAsFile());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "no temporary file is left";
+}
+
+TEST_F (PresetLibraryTest, resetSetsEveryParameterToItsDefaultAndKeepsTheName)
+{
+    ASSERT_TRUE (library.loadPreset (writePreset ("Before Reset", 640.0f)));
+    moveEveryParameter();
+
+    library.resetToDefaults();
+
+    EXPECT_EQ (allValues(), defaultValues());
+    EXPECT_EQ (processor.currentPresetName, "Before Reset");
+}
+
+namespace
+{
+juce::File repositoryFolder() { return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory(); }
+
+juce::Array<juce::File> factoryPresets()
+{
+    return repositoryFolder().getChildFile ("presets").findChildFiles (juce::File::findFiles, false, "*.fvxp");
+}
+} // namespace
+
+TEST_F (PresetLibraryTest, factoryPresetsHoldEveryParameterInTheSavedFormat)
+{
+    const auto presets = factoryPresets();
+    ASSERT_GE (presets.size(), 12);
+
+    for (const auto& preset : presets)
+    {
+        const auto xml = juce::parseXML (preset);
+        ASSERT_NE (xml, nullptr) << preset.getFileName();
+        EXPECT_EQ (xml->getNumChildElements(), numParameters) << preset.getFileName();
+
+        // Loading and saving again gives the same bytes only when every value is one
+        // the plug-in can hold and the file is written exactly as the plug-in writes.
+        ASSERT_TRUE (library.loadPreset (preset)) << preset.getFileName();
+        const auto resaved = folder.getChildFile (preset.getFileName());
+        ASSERT_TRUE (library.savePreset (resaved));
+        EXPECT_EQ (resaved.loadFileAsString(), preset.loadFileAsString()) << preset.getFileName();
+    }
+}
+
+TEST_F (PresetLibraryTest, installingFactoryPresetsNeverReplacesTheUsersFiles)
+{
+    const auto target = folder.getChildFile ("user presets");
+    const auto usersOwn = target.getChildFile (factoryPresets()[0].getFileName());
+    target.createDirectory();
+    usersOwn.replaceWithText ("the user's own version");
+
+    juce::ChildProcess install;
+    ASSERT_TRUE (install.start (juce::StringArray { "bash", repositoryFolder().getFullPathName() + "/scripts/install-factory-presets.sh",
+                                                    target.getFullPathName() }));
+    install.readAllProcessOutput();
+    ASSERT_EQ (install.getExitCode(), 0u);
+
+    EXPECT_EQ (usersOwn.loadFileAsString(), "the user's own version");
+    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFiles, "*.fvxp"), factoryPresets().size());
+    processor.presetsFolder = target;
+    EXPECT_EQ (library.findPresetNames().size(), factoryPresets().size());
+}
