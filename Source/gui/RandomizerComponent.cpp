@@ -1,0 +1,113 @@
+#include "RandomizerComponent.h"
+
+#include "BinaryData.h"
+#include "Parameters.h"
+#include "Styling.h"
+
+namespace
+{
+// What "all" leaves alone: levels, distortion, sensitivities and sync switches.
+bool isNeverRandomized (int index)
+{
+    switch (index)
+    {
+        case delay1_amp:
+        case delay2_amp:
+        case distortion_type:
+        case distortion_drive:
+        case master_amp:
+        case master_dry_wet:
+        case env1_sens:
+        case env2_sens:
+        case lfo1_sync:
+        case lfo2_sync:
+            return true;
+        default:
+            return false;
+    }
+}
+} // namespace
+
+RandomizerComponent::RandomizerComponent (juce::AudioProcessorValueTreeState& stateToRandomize)
+    : state (stateToRandomize)
+{
+    qlon::gui::styleTitle (title, "RANDOMIZER", *this);
+
+    setUpButton (delay1Button, "Randomize Delay 1", { BinaryData::icon_delay1_svg, BinaryData::icon_delay1_svgSize },
+                 palette->delayAccent);
+    setUpButton (delay2Button, "Randomize Delay 2", { BinaryData::icon_delay2_svg, BinaryData::icon_delay2_svgSize },
+                 palette->delayAccent);
+    setUpButton (modsButton, "Randomize Modulation", { BinaryData::icon_mods_svg, BinaryData::icon_mods_svgSize },
+                 palette->modulationAccent);
+    setUpButton (allButton, "Randomize All", { BinaryData::icon_everything_svg, BinaryData::icon_everything_svgSize },
+                 palette->masterAccent);
+
+    delay1Targets = { delay1_time, delay1_feed, delay1_damp,
+                      delay1_time_mod_src, delay1_time_mod_depth, delay1_feed_mod_src, delay1_feed_mod_depth };
+    delay2Targets = { delay2_time, delay2_feed, delay2_damp,
+                      delay2_time_mod_src, delay2_time_mod_depth, delay2_feed_mod_src, delay2_feed_mod_depth };
+    modTargets = { env1_attack, env1_release, env2_attack, env2_release,
+                   lfo1_rate, lfo1_synced_rate, lfo1_wave, lfo2_rate, lfo2_synced_rate, lfo2_wave,
+                   delay1_time_mod_src, delay1_time_mod_depth, delay1_feed_mod_src, delay1_feed_mod_depth,
+                   delay2_time_mod_src, delay2_time_mod_depth, delay2_feed_mod_src, delay2_feed_mod_depth };
+    for (int index = 0; index < numParameters; ++index)
+        if (! isNeverRandomized (index))
+            allTargets.push_back (index);
+
+    delay1Button.onClick = [this] { randomize (delay1Targets); };
+    delay2Button.onClick = [this] { randomize (delay2Targets); };
+    modsButton.onClick = [this] { randomize (modTargets); };
+    allButton.onClick = [this] { randomize (allTargets); };
+}
+
+RandomizerComponent::~RandomizerComponent() = default;
+
+void RandomizerComponent::setUpButton (juce::DrawableButton& button, const juce::String& accessibleTitle,
+                                       qlon::gui::EmbeddedImage image, juce::Colour accent)
+{
+    const auto normal = image.loadRecoloured (juce::Colours::black, accent);
+    const auto down = image.loadRecoloured (juce::Colours::black, accent.withMultipliedBrightness (0.7f));
+    // The button copies the images it is given.
+    button.setImages (normal.get(), nullptr, down.get());
+    button.setTitle (accessibleTitle);
+    addAndMakeVisible (button);
+}
+
+void RandomizerComponent::randomize (const std::vector<int>& targets)
+{
+    for (const auto index : targets)
+        randomizeParameter (index);
+}
+
+void RandomizerComponent::randomizeParameter (int index)
+{
+    const auto id = parameterIdFor (index);
+    // 0 ... 1 for an id the tree does not have, whose value object then refers to nothing.
+    const auto range = state.getParameterRange (id);
+
+    // Uniform over the control's travel, not over the unit. Going through the state
+    // tree makes the parameter tell the host as for any other change, without a gesture.
+    auto value = state.getParameterAsValue (id);
+    value.setValue ((double) range.convertFrom0to1 (random.nextFloat()));
+}
+
+void RandomizerComponent::paint (juce::Graphics& g) { g.fillAll (palette->background); }
+
+void RandomizerComponent::resized()
+{
+    using Track = juce::Grid::TrackInfo;
+    using Fr = juce::Grid::Fr;
+
+    auto grid = qlon::gui::panelGrid();
+    grid.templateColumns = { Track (Fr (1)), Track (Fr (1)) };
+    grid.templateRows = { Track (juce::Grid::Px (20)), Track (Fr (1)), Track (Fr (1)) };
+    grid.templateAreas = { "header header", "delay1 delay2", "mods all" };
+    grid.items = {
+        juce::GridItem (title).withArea ("header"),
+        juce::GridItem (delay1Button).withArea ("delay1").withSize (34, 34),
+        juce::GridItem (delay2Button).withArea ("delay2").withSize (34, 34),
+        juce::GridItem (modsButton).withArea ("mods").withSize (26, 26),
+        juce::GridItem (allButton).withArea ("all").withSize (26, 26),
+    };
+    grid.performLayout (getLocalBounds());
+}

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "FerrovexAudioProcessor.h"
+#include "FerrovexAudioProcessorEditor.h"
+#include "MainComponent.h"
+
+namespace juce
+{
+// One step of the framework's message loop: runDispatchLoopUntil repeats it, but is
+// compiled out of plug-in builds (JUCE_MODAL_LOOPS_PERMITTED is 0).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace guitest
+{
+// Runs the message loop as a host's would for a while: timers fire, asynchronous
+// updates arrive and windows repaint.
+inline void runMessageLoopFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// Runs the message loop until the condition holds or the time is up; answers how many
+// milliseconds it took, or -1 when the condition never held.
+template <typename Condition>
+int runMessageLoopUntil (Condition condition, int maximumMilliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! condition())
+    {
+        const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
+        if (elapsed > maximumMilliseconds)
+            return -1;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return (int) (juce::Time::getMillisecondCounter() - start);
+}
+
+inline bool hasDisplay() { return std::getenv ("DISPLAY") != nullptr; }
+
+#define GUITEST_REQUIRE_DISPLAY() \
+    if (! guitest::hasDisplay()) \
+        FAIL() << "this test puts a window on screen: run it under scripts/with-display.sh"
+
+// Every descendant of root of type T, depth first, in child order.
+template <typename T>
+void collect (juce::Component& root, std::vector<T*>& found)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* match = dynamic_cast<T*> (child))
+            found.push_back (match);
+        collect (*child, found);
+    }
+}
+
+template <typename T>
+std::vector<T*> findAll (juce::Component& root)
+{
+    std::vector<T*> found;
+    collect (root, found);
+    return found;
+}
+
+template <typename T>
+T* findFirst (juce::Component& root)
+{
+    const auto all = findAll<T> (root);
+    return all.empty() ? nullptr : all.front();
+}
+
+// The control that accessibility tools announce under this title.
+template <typename T>
+T* findByTitle (juce::Component& root, const juce::String& title)
+{
+    for (auto* candidate : findAll<T> (root))
+        if (candidate->getTitle() == title)
+            return candidate;
+    return nullptr;
+}
+
+template <typename T>
+T* findByName (juce::Component& root, const juce::String& name)
+{
+    for (auto* candidate : findAll<T> (root))
+        if (candidate->getName() == name)
+            return candidate;
+    return nullptr;
+}
+
+// Mouse events as the framework would deliver them to the component itself.
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                    juce::Point<float> downPosition, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, downPosition, now, clicks,
+                             position != downPosition);
+}
+
+inline void pressMouse (juce::Component& target)
+{
+    const auto centre = target.getLocalBounds().getCentre().toFloat();
+    target.mouseDown (mouseEvent (target, centre, centre));
+}
+
+inline void dragMouse (juce::Component& target, juce::Point<float> offset)
+{
+    const auto centre = target.getLocalBounds().getCentre().toFloat();
+    target.mouseDrag (mouseEvent (target, centre + offset, centre));
+}
+
+inline void releaseMouse (juce::Component& target, juce::Point<float> offset = {})
+{
+    const auto centre = target.getLocalBounds().getCentre().toFloat();
+    target.mouseUp (mouseEvent (target, centre + offset, centre));
+}
+
+inline void doubleClick (juce::Component& target)
+{
+    const auto centre = target.getLocalBounds().getCentre().toFloat();
+    target.mouseDoubleClick (mouseEvent (target, centre, centre, 2));
+}
+
+// Sets a parameter the way host automation does, on the calling thread.
+inline void setAsHost (juce::AudioProcessorValueTreeState& state, const juce::String& id, float realValue)
+{
+    auto* parameter = state.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+
+// Sets a parameter from a thread of its own, as a host's automation thread does.
+inline void setFromHostThread (juce::AudioProcessorValueTreeState& state, const juce::String& id, float realValue)
+{
+    std::thread host ([&] { setAsHost (state, id, realValue); });
+    host.join();
+}
+
+inline float realValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    return state.getRawParameterValue (id)->load();
+}
+
+inline juce::File preferencesFile() { return FerrovexAudioProcessor::preferencesOptions().getDefaultFile(); }
+
+// Writes the preferences file as if an earlier session had left it so.
+inline void storePreferences (const juce::String& width, const juce::String& height)
+{
+    juce::PropertiesFile preferences (FerrovexAudioProcessor::preferencesOptions());
+    preferences.setValue ("width", width);
+    preferences.setValue ("height", height);
+    preferences.saveIfNeeded();
+}
+
+// The editor as a host holds it: created through the processor, optionally in a window
+// of its own, and closed with the processor told first.
+class OpenEditor
+{
+public:
+    explicit OpenEditor (FerrovexAudioProcessor& processorToEdit, bool inWindow = false)
+        : processor (processorToEdit),
+          editor (dynamic_cast<FerrovexAudioProcessorEditor*> (processor.createEditorIfNeeded()))
+    {
+        if (inWindow)
+        {
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+        }
+    }
+
+    ~OpenEditor() { close(); }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    FerrovexAudioProcessorEditor& operator*() const { return *editor; }
+    FerrovexAudioProcessorEditor* operator->() const { return editor.get(); }
+
+    MainComponent& content() const { return *findFirst<MainComponent> (*editor); }
+
+private:
+    FerrovexAudioProcessor& processor;
+    std::unique_ptr<FerrovexAudioProcessorEditor> editor;
+};
+
+// A fresh processor that finds no preferences file, as on first use.
+class FreshProcessorTest : public ::testing::Test
+{
+protected:
+    ~FreshProcessorTest() override { preferencesFile().deleteFile(); }
+
+    // Before the processor, which reads the file when it is created.
+    const bool noPreferences = preferencesFile().deleteFile();
+    std::unique_ptr<FerrovexAudioProcessor> processor = std::make_unique<FerrovexAudioProcessor>();
+};
+} // namespace guitest
