@@ -11,7 +11,7 @@ namespace
 class Lv2Host : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_NE (plugin, nullptr); }
+    void SetUp() override { ASSERT_NE (plugin, nullptr) << host.lastError(); }
 
     PluginHost host;
     std::unique_ptr<juce::AudioPluginInstance> plugin = host.loadLv2();

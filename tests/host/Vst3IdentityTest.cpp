@@ -9,7 +9,7 @@ namespace
 class Vst3Identity : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_NE (plugin, nullptr); }
+    void SetUp() override { ASSERT_NE (plugin, nullptr) << host.lastError(); }
 
     PluginHost host;
     std::unique_ptr<juce::AudioPluginInstance> plugin = host.loadVst3();
@@ -83,12 +83,12 @@ TEST_F (Vst3Identity, OffersOneProgramWithoutAName)
 
 TEST_F (Vst3Identity, ReportsNoTailEvenAtFullFeedback)
 {
-    ASSERT_TRUE (PluginHost::setVst3Parameters (*plugin, { { "delay1_feed", 1.0f }, { "delay2_feed", 1.0f } }));
+    ASSERT_TRUE (PluginHost::setParameters (*plugin, { { "delay1_feed", 1.0f }, { "delay2_feed", 1.0f } }));
 
     PluginRunner runner (*plugin, 44100.0, 512);
     runner.process (PluginRunner::silence (512));
 
-    EXPECT_EQ (PluginHost::findVst3Parameter (*plugin, "delay1_feed")->getCurrentValueAsText(), "100.0");
+    EXPECT_EQ (PluginHost::findParameter (*plugin, "delay1_feed")->getCurrentValueAsText(), "100.0");
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
 }
 

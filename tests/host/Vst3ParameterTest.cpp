@@ -9,7 +9,7 @@ namespace
 class Vst3Parameters : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_NE (plugin, nullptr); }
+    void SetUp() override { ASSERT_NE (plugin, nullptr) << host.lastError(); }
 
     PluginHost host;
     std::unique_ptr<juce::AudioPluginInstance> plugin = host.loadVst3();
@@ -85,7 +85,7 @@ TEST_F (Vst3Parameters, StateSavedThroughTheHostRestoresEveryValueInASecondInsta
     plugin->getStateInformation (saved);
 
     const auto restored = host.loadVst3();
-    ASSERT_NE (restored, nullptr);
+    ASSERT_NE (restored, nullptr) << host.lastError();
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
 
     for (size_t index = 0; index < expectedParameters.size(); ++index)

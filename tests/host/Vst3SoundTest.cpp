@@ -71,8 +71,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadWith (PluginHost& host,
 {
     auto plugin = host.loadVst3 (sampleRate, blockSize);
 
-    if (plugin == nullptr || ! PluginHost::setVst3Parameters (*plugin, settings))
+    if (plugin == nullptr)
+    {
+        ADD_FAILURE() << host.lastError();
         return nullptr;
+    }
+
+    if (const auto set = PluginHost::setParameters (*plugin, settings); set.failed())
+    {
+        ADD_FAILURE() << set.getErrorMessage();
+        return nullptr;
+    }
 
     return plugin;
 }
@@ -156,7 +165,7 @@ TEST (Vst3Bypass, PassesTheInputUnchangedAndResumesTheHeldEchoesWhenSwitchedOff)
 {
     PluginHost host;
     auto plugin = host.loadVst3 (sampleRate, blockSize);
-    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (plugin, nullptr) << host.lastError();
     auto* bypass = plugin->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
 
@@ -196,8 +205,8 @@ TEST (Vst3Midi, MidiSentToThePluginLeavesTheSoundUnchanged)
     PluginHost host;
     auto withMidi = host.loadVst3 (sampleRate, blockSize);
     auto withoutMidi = host.loadVst3 (sampleRate, blockSize);
-    ASSERT_NE (withMidi, nullptr);
-    ASSERT_NE (withoutMidi, nullptr);
+    ASSERT_NE (withMidi, nullptr) << host.lastError();
+    ASSERT_NE (withoutMidi, nullptr) << host.lastError();
 
     const auto input = noise (20 * blockSize, 0.5f);
     juce::MidiBuffer midi;

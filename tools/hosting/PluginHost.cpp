@@ -1,12 +1,32 @@
 #include "PluginHost.h"
 
-#include <gtest/gtest.h>
-
-PluginHost::PluginHost()
+namespace
 {
-    // An LV2 host finds bundles by searching folders, then names a plug-in by its URI.
-    lv2.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), true, false);
+// The folders beyond the framework's defaults, which it reads on its own: Debian
+// installs LV2 bundles in its multiarch library folder too.
+juce::FileSearchPath moreLv2Folders (const juce::FileSearchPath& extraFolders)
+{
+    juce::FileSearchPath folders (PluginHost::lv2Bundle().getParentDirectory().getFullPathName());
+    folders.addPath (juce::FileSearchPath (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}).replaceCharacter (':', ';')));
+    folders.add (juce::File ("/usr/lib/x86_64-linux-gnu/lv2"));
+    folders.addPath (extraFolders);
+    folders.removeNonExistentPaths();
+    return folders;
 }
+
+// An identifier names a parameter as it is (an LV2 port symbol), as the last part of
+// an LV2 parameter's URI (plugin-uri:identifier), or through the number a VST3 made
+// with this framework derives from it.
+bool isNamed (const juce::AudioPluginInstance::HostedParameter& parameter, const juce::String& identifier, const juce::String& vst3Number)
+{
+    const auto id = parameter.getParameterID();
+    return id == identifier || id == vst3Number || id.endsWith (":" + identifier) || id.endsWith ("#" + identifier);
+}
+} // namespace
+
+PluginHost::PluginHost (const juce::FileSearchPath& extraFolders) : extraLv2Folders (extraFolders) {}
+
+PluginHost::~PluginHost() = default;
 
 juce::File PluginHost::vst3Bundle() { return juce::File (FERROVEX_VST3_PATH); }
 juce::File PluginHost::lv2Bundle() { return juce::File (FERROVEX_LV2_PATH); }
@@ -18,17 +38,70 @@ juce::PluginDescription PluginHost::describeVst3()
 
 juce::PluginDescription PluginHost::describeLv2()
 {
-    return describe (lv2, lv2Uri);
+    return describe (lv2(), lv2Uri);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHost::loadVst3 (double sampleRate, int blockSize)
 {
-    return instantiate (vst3, describeVst3(), sampleRate, blockSize);
+    return load (vst3Bundle().getFullPathName(), sampleRate, blockSize);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHost::loadLv2 (double sampleRate, int blockSize)
 {
-    return instantiate (lv2, describeLv2(), sampleRate, blockSize);
+    return load (lv2Uri, sampleRate, blockSize);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::String& bundleOrUri,
+                                                             double sampleRate,
+                                                             int blockSize)
+{
+    if (isVst3Bundle (bundleOrUri) && ! juce::File (bundleOrUri).isDirectory())
+    {
+        error = "there is no VST3 bundle at " + bundleOrUri;
+        return nullptr;
+    }
+
+    if (! isVst3Bundle (bundleOrUri) && ! isUri (bundleOrUri))
+    {
+        error = "give a VST3 bundle (a folder ending in .vst3) or an LV2 plug-in's URI";
+        return nullptr;
+    }
+
+    auto& format = isVst3Bundle (bundleOrUri) ? static_cast<juce::AudioPluginFormat&> (vst3) : lv2();
+    const auto description = describe (format, bundleOrUri);
+
+    if (description.fileOrIdentifier.isEmpty())
+        return nullptr;
+
+    return instantiate (format, description, sampleRate, blockSize);
+}
+
+std::vector<std::unique_ptr<juce::AudioPluginInstance>> PluginHost::loadForStereo (const juce::String& bundleOrUri,
+                                                                                   double sampleRate,
+                                                                                   int blockSize)
+{
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+
+    for (int channelsCovered = 0; channelsCovered < 2;)
+    {
+        auto instance = load (bundleOrUri, sampleRate, blockSize);
+
+        if (instance == nullptr)
+            return {};
+
+        const auto channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+
+        if (channels == 0)
+        {
+            error = bundleOrUri + " has no audio channels";
+            return {};
+        }
+
+        channelsCovered += channels;
+        instances.push_back (std::move (instance));
+    }
+
+    return instances;
 }
 
 juce::uint32 PluginHost::vst3ParameterNumber (const juce::String& identifier)
@@ -41,34 +114,55 @@ juce::uint32 PluginHost::vst3ParameterNumber (const juce::String& identifier)
     return hash & 0x7fffffff;
 }
 
-juce::AudioProcessorParameter* PluginHost::findVst3Parameter (const juce::AudioPluginInstance& plugin,
-                                                              const juce::String& identifier)
+juce::AudioProcessorParameter* PluginHost::findParameter (const juce::AudioPluginInstance& plugin,
+                                                          const juce::String& identifier)
 {
     const auto number = juce::String (vst3ParameterNumber (identifier));
 
     for (int index = 0; index < plugin.getParameters().size(); ++index)
-        if (auto* parameter = plugin.getHostedParameter (index); parameter->getParameterID() == number)
+        if (auto* parameter = plugin.getHostedParameter (index); isNamed (*parameter, identifier, number))
             return parameter;
 
     return nullptr;
 }
 
-bool PluginHost::setVst3Parameters (const juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings)
+juce::Result PluginHost::setParameters (const juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings)
 {
     for (const auto& setting : settings)
     {
-        auto* parameter = findVst3Parameter (plugin, setting.id);
+        auto* parameter = findParameter (plugin, setting.id);
 
         if (parameter == nullptr)
-        {
-            ADD_FAILURE() << "the plug-in has no parameter " << setting.id;
-            return false;
-        }
+            return juce::Result::fail (plugin.getName() + " has no parameter " + setting.id);
 
         parameter->setValueNotifyingHost (setting.normalised);
     }
 
-    return true;
+    return juce::Result::ok();
+}
+
+// A URI begins with its scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
+bool PluginHost::isUri (const juce::String& text)
+{
+    const auto scheme = text.upToFirstOccurrenceOf (":", false, false);
+    return text.containsChar (':') && juce::CharacterFunctions::isLetter (text[0])
+        && scheme.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+}
+
+bool PluginHost::isVst3Bundle (const juce::String& bundleOrUri)
+{
+    return bundleOrUri.endsWithIgnoreCase (".vst3") || bundleOrUri.endsWithIgnoreCase (".vst3/");
+}
+
+juce::LV2PluginFormat& PluginHost::lv2()
+{
+    if (lv2Format == nullptr)
+    {
+        lv2Format = std::make_unique<juce::LV2PluginFormat>();
+        lv2Format->searchPathsForPlugins (moreLv2Folders (extraLv2Folders), true, false);
+    }
+
+    return *lv2Format;
 }
 
 juce::PluginDescription PluginHost::describe (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
@@ -78,7 +172,7 @@ juce::PluginDescription PluginHost::describe (juce::AudioPluginFormat& format, c
 
     if (found.size() != 1)
     {
-        ADD_FAILURE() << format.getName() << " finds " << found.size() << " plug-ins in " << fileOrIdentifier;
+        error = format.getName() + " finds " + juce::String (found.size()) + " plug-ins in " + fileOrIdentifier;
         return {};
     }
 
@@ -90,12 +184,12 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::instantiate (juce::AudioP
                                                                     double sampleRate,
                                                                     int blockSize)
 {
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+    juce::String reason;
+    auto plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, reason);
 
     if (plugin == nullptr)
     {
-        ADD_FAILURE() << "cannot create " << description.name << " (" << format.getName() << "): " << error;
+        error = "cannot create " + description.name + " (" + format.getName() + "): " + reason;
         return plugin;
     }
 

@@ -2,14 +2,22 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Finds and instantiates the built Ferrovex bundles through the framework's own VST3
-// and LV2 hosting, the way a DAW scans and loads a plug-in.
+#include <memory>
+#include <vector>
+
+// Finds and instantiates plug-ins through the framework's own VST3 and LV2 hosting,
+// the way a DAW scans and loads them: a VST3 by the path of its bundle, an LV2 by its
+// URI. Knows where this build put the Ferrovex bundles.
 class PluginHost
 {
 public:
     static constexpr const char* lv2Uri = "http://quillon.example/plugins/ferrovex";
 
-    PluginHost();
+    // LV2 plug-ins are searched for in the built Ferrovex bundle's folder, in the
+    // folders named by LV2_PATH, where Linux hosts install them, and in the extra
+    // folders given (some hosts ship plug-ins in a folder of their own).
+    explicit PluginHost (const juce::FileSearchPath& extraLv2Folders = {});
+    ~PluginHost();
 
     static juce::File vst3Bundle();
     static juce::File lv2Bundle();
@@ -17,17 +25,34 @@ public:
     juce::PluginDescription describeVst3();
     juce::PluginDescription describeLv2();
 
-    // Null, with a test failure saying why, when the plug-in cannot be created.
+    // Null when the plug-in cannot be created; lastError() then says why.
     std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate = 44100.0, int blockSize = 512);
     std::unique_ptr<juce::AudioPluginInstance> loadLv2 (double sampleRate = 44100.0, int blockSize = 512);
+
+    // Any plug-in: a VST3 by the path of its bundle, an LV2 by its URI.
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundleOrUri, double sampleRate, int blockSize);
+
+    // The instances that together process a stereo signal: one of a stereo plug-in,
+    // two of a mono plug-in (one per channel). Empty when loading fails.
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> loadForStereo (const juce::String& bundleOrUri,
+                                                                           double sampleRate,
+                                                                           int blockSize);
+
+    // Whether the text begins with a URI's scheme, as an LV2 plug-in's name does.
+    static bool isUri (const juce::String& text);
+
+    // Why the last description or load failed.
+    const juce::String& lastError() const { return error; }
 
     // The number a VST3 host stores in projects and automation for the parameter
     // with this identifier.
     static juce::uint32 vst3ParameterNumber (const juce::String& identifier);
 
-    // Null when the hosted VST3 has no parameter of that identifier.
-    static juce::AudioProcessorParameter* findVst3Parameter (const juce::AudioPluginInstance& plugin,
-                                                             const juce::String& identifier);
+    // The parameter with this identifier: an LV2 port symbol or the last part of an
+    // LV2 parameter's URI, or the identifier string from which a VST3 made with this
+    // framework derives its parameter number. Null when the plug-in has none.
+    static juce::AudioProcessorParameter* findParameter (const juce::AudioPluginInstance& plugin,
+                                                         const juce::String& identifier);
 
     struct Setting
     {
@@ -35,18 +60,22 @@ public:
         float normalised;
     };
 
-    // Sets hosted VST3 parameters by identifier, as host automation does: they reach
-    // the plug-in with the next block it plays. False, with a test failure, when an
-    // identifier is unknown.
-    static bool setVst3Parameters (const juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings);
+    // Sets parameters by identifier, as host automation does: they reach the plug-in
+    // with the next block it plays. Fails, naming it, at the first unknown identifier.
+    static juce::Result setParameters (const juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings);
 
 private:
-    static juce::PluginDescription describe (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier);
-    static std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format,
-                                                                   const juce::PluginDescription& description,
-                                                                   double sampleRate,
-                                                                   int blockSize);
+    static bool isVst3Bundle (const juce::String& bundleOrUri);
+    // Reading every installed LV2 bundle takes seconds, so it waits until an LV2 is asked for.
+    juce::LV2PluginFormat& lv2();
+    juce::PluginDescription describe (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier);
+    std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format,
+                                                            const juce::PluginDescription& description,
+                                                            double sampleRate,
+                                                            int blockSize);
 
+    const juce::FileSearchPath extraLv2Folders;
     juce::VST3PluginFormat vst3;
-    juce::LV2PluginFormat lv2;
+    std::unique_ptr<juce::LV2PluginFormat> lv2Format;
+    juce::String error;
 };

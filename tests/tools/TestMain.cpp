@@ -1,0 +1,3 @@
+#include "JuceEnvironment.h"
+
+FERROVEX_REGISTER_JUCE_ENVIRONMENT
