@@ -1,0 +1,318 @@
+#include "DelayLine.h"
+
+#include "BlockGain.h"
+#include "FiniteSamples.h"
+#include "ScratchLength.h"
+
+namespace
+{
+    constexpr float saturatorLimit = 5.0f;
+    constexpr size_t saturatorPoints = 1024;
+    constexpr double ampRampSeconds = 0.06;
+
+    // The damping formula breaks down at half the sample rate (the tangent grows without
+    // bound, then turns negative), so corners from there on are held just below it.
+    constexpr float highestDampingFraction = 0.4999f;
+
+    // The memory repeats its first two samples after its end.
+    constexpr int guardSamples = 2;
+
+    // LookupTableTransform::processSample over -5..5: the sample is limited to the
+    // range, scaled to a table index, and read by linear interpolation between the two
+    // neighbouring points. The limiting happens where the value is formed, so the loop
+    // that reads the table has no comparisons to branch on.
+    constexpr auto saturatorScaler = (float) (saturatorPoints - 1) / (saturatorLimit - -saturatorLimit);
+    constexpr auto saturatorOffset = saturatorLimit * saturatorScaler;
+
+    inline float limitForSaturator (float sample) noexcept
+    {
+        return std::min (std::max (sample, -saturatorLimit), saturatorLimit);
+    }
+
+    inline float saturateLimited (const float* table, float limited) noexcept
+    {
+        const auto index = saturatorScaler * limited + saturatorOffset;
+        const auto point = (int) index;
+        const auto fraction = index - (float) point;
+        return table[point] + fraction * (table[point + 1] - table[point]);
+    }
+}
+
+DelayLine::DelayLine()
+{
+    // The points of LookupTableTransform::initialise for tanh over -5..5.
+    for (size_t i = 0; i < saturatorPoints; ++i)
+    {
+        const auto x = juce::jmap ((float) i, 0.0f, (float) (saturatorPoints - 1), -saturatorLimit, saturatorLimit);
+        saturator[i] = std::tanh (juce::jlimit (-saturatorLimit, saturatorLimit, x));
+    }
+
+    saturator[saturatorPoints] = saturator[saturatorPoints - 1];
+}
+
+void DelayLine::setMaxDelaySeconds (float seconds) noexcept
+{
+    maxDelaySeconds = seconds;
+}
+
+void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = (float) spec.sampleRate;
+
+    const auto numChannels = (int) spec.numChannels;
+    const auto length = juce::jmax (2, (int) (sampleRate * maxDelaySeconds));
+    memory.setSize (numChannels, length + guardSamples);
+    memory.clear();
+
+    const auto scratch = scratchLength ((int) spec.maximumBlockSize);
+    delayPerSample.setSize (1, scratch);
+    delayPerSample.clear();
+    readPoints.assign ((size_t) scratch, 0);
+    readFractions.assign ((size_t) scratch, 0.0f);
+    pendingWrites.setSize (2, scratch);
+
+    if (dampingStates.size() < (size_t) numChannels)
+        dampingStates.resize ((size_t) numChannels);
+
+    if (writePositions.size() < (size_t) numChannels)
+        writePositions.resize ((size_t) numChannels);
+
+    std::fill (dampingStates.begin(), dampingStates.end(), 0.0f);
+    std::fill (writePositions.begin(), writePositions.end(), 0);
+
+    // The coefficients depend on the sample rate: the next setDampingHz redesigns them.
+    dampingCornerHz = -1.0f;
+
+    amp.setRampDurationSeconds (ampRampSeconds);
+    amp.prepare (spec);
+}
+
+void DelayLine::setModulation (const float* timeSource, float timeDepth,
+                               const float* feedbackSource, float feedbackDepth) noexcept
+{
+    timeModSource = timeSource;
+    timeModDepth = timeDepth;
+    feedbackModSource = feedbackSource;
+    feedbackModDepth = feedbackDepth;
+}
+
+void DelayLine::setTimeMs (float ms) noexcept
+{
+    const auto samples = ms * 0.001f * sampleRate;
+    const auto longest = (float) juce::jmax (1, memoryLength() - 1);
+    delayTime = samples < 1.0f ? 1.0f : juce::jmin (samples, longest);
+}
+
+void DelayLine::setFeedback (float newFeedback) noexcept
+{
+    feedback = juce::jlimit (0.0f, 1.0f, newFeedback);
+}
+
+void DelayLine::setDampingHz (float hz) noexcept
+{
+    const auto corner = hz < sampleRate * 0.5f ? hz : sampleRate * highestDampingFraction;
+
+    if (corner == dampingCornerHz)
+        return;
+
+    dampingCornerHz = corner;
+
+    // The framework's first-order low-pass, normalised by a0 the way its coefficient
+    // sets are, computed without creating a coefficient object on the audio thread.
+    const auto raw = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, corner);
+    const auto a0Inverse = 1.0f / raw[2];
+    dampingCoefficients = { raw[0] * a0Inverse, raw[1] * a0Inverse, raw[3] * a0Inverse };
+}
+
+void DelayLine::setAmpDecibels (float decibels) noexcept
+{
+    amp.setGainDecibels (decibels);
+}
+
+void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) memory.getNumChannels());
+
+    if (numChannels == 0)
+        return;
+
+    const auto numSamples = (int) block.getNumSamples();
+    fillDelayPerSample (numSamples);
+    const auto feedbackGain = blockFeedback();
+    size_t channel = 0;
+
+    while (channel < numChannels)
+    {
+        // Channels that share a write position run together: their read positions are
+        // computed once and their damping filters overlap in time.
+        const auto paired = channel + 1 < numChannels && writePositions[channel] == writePositions[channel + 1];
+
+        for (int start = 0; start < numSamples;)
+        {
+            const auto length = runLengthFrom (start, numSamples);
+
+            if (paired)
+                processRun<2> (block, channel, start, length, feedbackGain);
+            else
+                processRun<1> (block, channel, start, length, feedbackGain);
+
+            start += length;
+        }
+
+        channel += paired ? 2 : 1;
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+        snapStateToZero (dampingStates[c]);
+
+    applyGain (amp, block.getSubsetChannelBlock (0, numChannels));
+}
+
+int DelayLine::memoryLength() const noexcept
+{
+    return memory.getNumSamples() - guardSamples;
+}
+
+void DelayLine::fillDelayPerSample (int numSamples) noexcept
+{
+    auto* delays = delayPerSample.getWritePointer (0);
+    const auto longest = (float) (memoryLength() - 1);
+
+    // A source value of 1 at full depth moves the delay by half the memory.
+    const auto reach = (float) (memoryLength() - 2) * 0.5f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto modulation = timeModSource != nullptr
+                                    ? reach * (finiteOrZero (timeModSource[i]) * timeModDepth)
+                                    : 0.0f;
+        delays[i] = juce::jlimit (1.0f, longest, delayTime + modulation);
+    }
+}
+
+// A run is a stretch of samples none of which reads a memory position that an earlier
+// sample of the same run writes: the j-th sample after the first needs a delay of at
+// least j + 2 samples. Within a run each step can then sweep all samples before the
+// next step begins, with the same result as going sample by sample.
+int DelayLine::runLengthFrom (int start, int numSamples) const noexcept
+{
+    const auto* delays = delayPerSample.getReadPointer (0) + start;
+    auto length = 1;
+
+    while (start + length < numSamples && delays[length] >= (float) (length + 2))
+        ++length;
+
+    return length;
+}
+
+float DelayLine::blockFeedback() const noexcept
+{
+    if (feedbackModSource == nullptr)
+        return feedback;
+
+    const auto modulation = feedbackModDepth * finiteOrZero (feedbackModSource[0]) * 0.5f;
+    return juce::jlimit (0.0f, 1.0f, feedback + modulation);
+}
+
+template <size_t numChannels>
+void DelayLine::processRun (const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
+                            int runStart, int runLength, float feedbackGain) noexcept
+{
+    const auto writePosition = writePositions[firstChannel];
+    locateReads (writePosition, runStart, runLength);
+
+    std::array<float*, numChannels> samples {};
+    std::array<float*, numChannels> stored {};
+    std::array<float*, numChannels> pending {};
+    std::array<float, numChannels> damping {};
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        samples[c] = block.getChannelPointer (firstChannel + c) + runStart;
+        stored[c] = memory.getWritePointer ((int) (firstChannel + c));
+        pending[c] = pendingWrites.getWritePointer ((int) c);
+        damping[c] = dampingStates[firstChannel + c];
+    }
+
+    // The echo, read with linear interpolation between two memory points, is heard as
+    // it is; what goes back into the memory is the damped echo times the feedback plus
+    // the input, saturated. The echo is always finite; the input is made finite, so NaN
+    // and infinities never reach the saturator's table index.
+    const auto [b0, b1, a1] = dampingCoefficients;
+
+    for (int i = 0; i < runLength; ++i)
+    {
+        const auto point = readPoints[(size_t) i];
+        const auto fraction = readFractions[(size_t) i];
+
+        // The exact difference rounded once, as when it is formed in double precision
+        // and rounded to float.
+        const auto remainder = 1.0f - fraction;
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            const auto heard = fraction * stored[c][point + 1] + remainder * stored[c][point];
+            const auto damped = heard * b0 + damping[c];
+            damping[c] = heard * b1 - damped * a1;
+            pending[c][i] = limitForSaturator (damped * feedbackGain + finiteOrZero (samples[c][i]));
+            samples[c][i] = heard;
+        }
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        storeSaturated (stored[c], pending[c], writePosition, runLength);
+        dampingStates[firstChannel + c] = damping[c];
+    }
+
+    const auto length = memoryLength();
+    const auto nextWritePosition = writePosition + runLength >= length ? writePosition + runLength - length
+                                                                       : writePosition + runLength;
+
+    for (size_t c = 0; c < numChannels; ++c)
+        writePositions[firstChannel + c] = nextWritePosition;
+}
+
+// Fills the read point and fraction of every sample of a run from its delay.
+void DelayLine::locateReads (int writePosition, int runStart, int runLength) noexcept
+{
+    const auto length = memoryLength();
+    const auto lengthAsFloat = (float) length;
+    const auto* delays = delayPerSample.getReadPointer (0) + runStart;
+    auto* points = readPoints.data();
+    auto* fractions = readFractions.data();
+
+    for (int i = 0; i < runLength; ++i)
+    {
+        // The delay lies within 1 .. length - 1, so a read position wraps at most once,
+        // from below 0. Rounding can carry a position just below 0 up to exactly the
+        // length: the guard samples then read the start of the memory, as the wrap to 0
+        // would. (Wraps written as sums, so the loop vectorises.)
+        const auto position = writePosition + i - (writePosition + i >= length ? length : 0);
+        auto readPosition = (float) position - delays[i];
+        readPosition = readPosition + (readPosition < 0.0f ? lengthAsFloat : 0.0f);
+
+        const auto point = (int) readPosition;
+        points[i] = point;
+        fractions[i] = readPosition - (float) point;
+    }
+}
+
+// Writes a run of values, already limited to the saturator's range, saturated into the
+// memory from the write position on.
+void DelayLine::storeSaturated (float* channelMemory, const float* values, int writePosition, int runLength) const noexcept
+{
+    const auto length = memoryLength();
+    const auto beforeWrap = juce::jmin (runLength, length - writePosition);
+    const auto* table = saturator.data();
+
+    for (int i = 0; i < beforeWrap; ++i)
+        channelMemory[writePosition + i] = saturateLimited (table, values[i]);
+
+    for (int i = beforeWrap; i < runLength; ++i)
+        channelMemory[i - beforeWrap] = saturateLimited (table, values[i]);
+
+    channelMemory[length] = channelMemory[0];
+    channelMemory[length + 1] = channelMemory[1];
+}

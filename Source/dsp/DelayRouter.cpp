@@ -1,0 +1,106 @@
+#include "DelayRouter.h"
+
+#include "ScratchLength.h"
+
+namespace
+{
+    void prepareScratch (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+    {
+        buffer.setSize (numChannels, numSamples);
+        buffer.clear();
+    }
+}
+
+DelayRouter::DelayRouter (DelayLine& first, DelayLine& second) noexcept
+    : delay1 (&first), delay2 (&second)
+{
+}
+
+void DelayRouter::prepare (int maximumBlockSize, int numChannels)
+{
+    prepareScratch (tempA, numChannels, scratchLength (maximumBlockSize));
+    prepareScratch (tempB, numChannels, scratchLength (maximumBlockSize));
+}
+
+void DelayRouter::setMode (int newMode) noexcept
+{
+    mode = newMode;
+}
+
+void DelayRouter::process (juce::AudioBuffer<float>& wet, int numSamples) noexcept
+{
+    const auto length = (size_t) numSamples;
+    const auto block = Block (wet).getSubBlock (0, length);
+    const auto copyA = Block (tempA).getSubBlock (0, length);
+    const auto copyB = Block (tempB).getSubBlock (0, length);
+
+    switch (mode)
+    {
+        case (int) MixMode::parallel:
+            // Delay 2 runs on the wet block itself, which serves as its copy.
+            copyA.copyFrom (block);
+            run (*delay1, copyA);
+            run (*delay2, block);
+            block.add (copyA).multiplyBy (0.5f);
+            break;
+
+        case (int) MixMode::serial:
+            run (*delay1, block);
+            run (*delay2, block);
+            break;
+
+        case (int) MixMode::reverseSerial:
+            run (*delay2, block);
+            run (*delay1, block);
+            break;
+
+        case (int) MixMode::solo1:
+            copyB.copyFrom (block);
+            run (*delay2, copyB);
+            run (*delay1, block);
+            break;
+
+        case (int) MixMode::solo2:
+            copyA.copyFrom (block);
+            run (*delay1, copyA);
+            run (*delay2, block);
+            break;
+
+        case (int) MixMode::stereoSplit:
+            runOnCopies (block, copyA, copyB);
+            takeChannels (block, copyA, copyB);
+            break;
+
+        case (int) MixMode::reverseStereoSplit:
+            runOnCopies (block, copyA, copyB);
+            takeChannels (block, copyB, copyA);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void DelayRouter::run (DelayLine& line, Block block) noexcept
+{
+    line.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+// Delay 1 runs on copy A and delay 2 on copy B, both from the same wet input.
+void DelayRouter::runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept
+{
+    copyA.copyFrom (wet);
+    copyB.copyFrom (wet);
+    run (*delay1, copyA);
+    run (*delay2, copyB);
+}
+
+// The left channel comes from one processed copy, the right channel from the other.
+void DelayRouter::takeChannels (const Block& wet, const Block& left, const Block& right) noexcept
+{
+    if (wet.getNumChannels() > 0)
+        wet.getSingleChannelBlock (0).copyFrom (left.getSingleChannelBlock (0));
+
+    if (wet.getNumChannels() > 1)
+        wet.getSingleChannelBlock (1).copyFrom (right.getSingleChannelBlock (1));
+}

@@ -1,0 +1,199 @@
+#include "LFO.h"
+
+#include "ScratchLength.h"
+#include "SourceInversion.h"
+
+#include <array>
+
+namespace
+{
+    // The phase runs through 0..1 once per cycle.
+    float advance (float phase, float increment) noexcept
+    {
+        phase += increment;
+
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+
+        return phase;
+    }
+
+    constexpr size_t tablePoints = 1024;
+
+    // Cycles per bar of the synced-rate choices, slowest first.
+    constexpr std::array<float, 25> syncedCyclesPerBar {
+        0.125f, 0.25f, 0.5f, 1.0f,
+        3.0f, 2.0f, 1.5f,
+        6.0f, 4.0f, 3.0f,
+        12.0f, 8.0f, 6.0f,
+        24.0f, 16.0f, 12.0f,
+        48.0f, 32.0f, 24.0f,
+        96.0f, 64.0f, 48.0f,
+        192.0f, 128.0f, 96.0f
+    };
+
+    float sinePoint (size_t i)
+    {
+        return std::sin ((float) i * (juce::MathConstants<float>::twoPi / (float) tablePoints));
+    }
+
+    float squarePoint (size_t i)
+    {
+        return i < tablePoints / 2 ? -1.0f : 1.0f;
+    }
+
+    float sawUpPoint (size_t i)
+    {
+        return ((float) i / (float) tablePoints) * 2.0f - 1.0f;
+    }
+
+    float sawDownPoint (size_t i)
+    {
+        return (1.0f - (float) i / (float) tablePoints) * 2.0f - 1.0f;
+    }
+
+    float trianglePoint (size_t i)
+    {
+        constexpr auto half = tablePoints / 2;
+
+        if (i < half)
+            return ((float) i / (float) half) * 2.0f - 1.0f;
+
+        return (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
+    }
+}
+
+float syncedRateHz (int index, float bpm)
+{
+    const auto cyclesPerBar = juce::isPositiveAndBelow (index, (int) syncedCyclesPerBar.size())
+                                  ? syncedCyclesPerBar[(size_t) index]
+                                  : 1.0f;
+    const auto msPerBeat = 60000.0f / bpm;
+    return 1000.0f / (msPerBeat * 4.0f / cyclesPerBar);
+}
+
+LFO::LFO()
+{
+    for (auto* point : { sinePoint, squarePoint, sawUpPoint, sawDownPoint, trianglePoint })
+        tables.push_back (std::make_unique<juce::dsp::LookupTable<float>> (point, tablePoints));
+}
+
+void LFO::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sourceBuffer.setSize (2, scratchLength (maximumBlockSize));
+    sourceBuffer.clear();
+    sampleRate = (float) newSampleRate;
+    resetGlide();
+    phase = 0.0f;
+    lastPhase = 1.0f;
+    heldRandom = 0.0f;
+}
+
+void LFO::setWaveAndRate (int newWave, float rateHz) noexcept
+{
+    if (juce::isPositiveAndNotGreaterThan (newWave, (int) LFOWave::smoothRandom))
+        wave = newWave;
+
+    rate = rateHz;
+    resetGlide();
+}
+
+void LFO::process (int numSamples) noexcept
+{
+    const auto increment = rate / sampleRate;
+
+    if (wave == (int) LFOWave::random)
+        holdRandom (numSamples, increment);
+    else if (wave == (int) LFOWave::smoothRandom)
+        glideRandom (numSamples, increment);
+    else
+        readTable (numSamples, increment);
+
+    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), numSamples);
+}
+
+const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept
+{
+    return sourceBuffer;
+}
+
+void LFO::readTable (int numSamples, float increment) noexcept
+{
+    const auto& table = *tables[(size_t) wave];
+    const auto points = (float) table.getNumPoints();
+    auto* output = sourceBuffer.getWritePointer (0);
+
+    // A phase (never negative) maps to the index phase × points. Indices from the last
+    // point on all read the guard point, which repeats the last point, so limiting them
+    // to the last point reads the same values without leaving the table.
+    const auto lastPoint = points - 1.0f;
+    auto current = phase;
+    auto previous = lastPhase;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        output[i] = table.getUnchecked (juce::jmin (current * points, lastPoint));
+        previous = current;
+        current = advance (current, increment);
+    }
+
+    phase = current;
+    lastPhase = previous;
+}
+
+// A new value is drawn on the first sample of every cycle, found by the phase wrapping.
+void LFO::holdRandom (int numSamples, float increment) noexcept
+{
+    auto* output = sourceBuffer.getWritePointer (0);
+    auto current = phase;
+    auto previous = lastPhase;
+    auto held = heldRandom;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (previous > current)
+            held = nextRandomValue();
+
+        output[i] = held;
+        previous = current;
+        current = advance (current, increment);
+    }
+
+    phase = current;
+    lastPhase = previous;
+    heldRandom = held;
+}
+
+// The new value of every cycle becomes the target of a glide that lasts one cycle.
+void LFO::glideRandom (int numSamples, float increment) noexcept
+{
+    auto* output = sourceBuffer.getWritePointer (0);
+    auto current = phase;
+    auto previous = lastPhase;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (previous > current)
+        {
+            heldRandom = nextRandomValue();
+            smoothRandom.setTargetValue (heldRandom);
+        }
+
+        output[i] = smoothRandom.getNextValue();
+        previous = current;
+        current = advance (current, increment);
+    }
+
+    phase = current;
+    lastPhase = previous;
+}
+
+float LFO::nextRandomValue() noexcept
+{
+    return random.nextFloat() * 2.0f - 1.0f;
+}
+
+void LFO::resetGlide() noexcept
+{
+    smoothRandom.reset ((int) (sampleRate / rate));
+}

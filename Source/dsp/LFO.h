@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+#include <vector>
+
+// The LFO waveforms, in the order of the wave choices.
+enum class LFOWave
+{
+    sine,
+    square,
+    sawUp,
+    sawDown,
+    triangle,
+    random,
+    smoothRandom
+};
+
+// The rate in Hz of a tempo-synced choice (index into the synced-rate list) at a tempo;
+// an index outside the list gives one cycle per bar.
+float syncedRateHz (int index, float bpm);
+
+// A free-running low-frequency oscillator. Its source buffer holds the wave in -1..1
+// (channel 0) and the inverted wave, 1 - (wave limited to 0..1) (channel 1).
+class LFO
+{
+public:
+    LFO();
+
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    // A wave index outside the wave list keeps the current wave.
+    void setWaveAndRate (int newWave, float rateHz) noexcept;
+    void process (int numSamples) noexcept;
+
+    const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
+
+private:
+    void readTable (int numSamples, float increment) noexcept;
+    void holdRandom (int numSamples, float increment) noexcept;
+    void glideRandom (int numSamples, float increment) noexcept;
+    float nextRandomValue() noexcept;
+    void resetGlide() noexcept;
+
+    juce::AudioBuffer<float> sourceBuffer;
+    std::vector<std::unique_ptr<juce::dsp::LookupTable<float>>> tables;
+    float phase = 0.0f;
+    float rate = 1.0f;
+    float sampleRate = 44100.0f;
+    int wave = (int) LFOWave::sine;
+
+    // The phase of the previous sample; a phase below it means a new cycle has begun.
+    float lastPhase = 1.0f;
+
+    juce::Random random;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothRandom;
+    float heldRandom = 0.0f;
+};

@@ -1,0 +1,158 @@
+#include "DspTestSupport.h"
+#include "dsp/EnvelopeFollower.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double sampleRate = 44100.0;
+
+    struct TestFollower
+    {
+        TestFollower (float sensitivityGain, float attackMs, float releaseMs)
+        {
+            follower.prepare (sampleRate, 4096, 2);
+            const auto rate = follower.getSampleRate();
+            follower.setParameters (sensitivityGain, rate * attackMs * 0.001f, rate * releaseMs * 0.001f);
+        }
+
+        // Follows the signal; returns the envelope (channel 0) and its inversion (channel 1).
+        juce::AudioBuffer<float> follow (const juce::AudioBuffer<float>& dry)
+        {
+            juce::AudioBuffer<float> result (2, dry.getNumSamples());
+
+            for (int start = 0; start < dry.getNumSamples(); start += 512)
+            {
+                const auto length = juce::jmin (512, dry.getNumSamples() - start);
+                juce::AudioBuffer<float> block (dry.getNumChannels(), length);
+
+                for (int channel = 0; channel < dry.getNumChannels(); ++channel)
+                    block.copyFrom (channel, 0, dry, channel, start, length);
+
+                follower.process (block, length);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    result.copyFrom (channel, start, follower.getSourceBuffer(), channel, 0, length);
+            }
+
+            return result;
+        }
+
+        EnvelopeFollower follower;
+    };
+}
+
+TEST (EnvelopeFollower, attackOfOneMillisecondRisesByTheCoefficientOfFortyFourSamples)
+{
+    TestFollower test (1.0f, 1.0f, 60.0f);
+    const auto envelope = test.follow (dsptest::makeBuffer (2, 3, [] (int, int) { return 1.0f; }));
+
+    const auto attack = std::exp (-1.0 / 44.1);
+    EXPECT_NEAR (attack, 0.97758, 1.0e-5);
+    EXPECT_NEAR (envelope.getSample (0, 0), 1.0 - attack, 1.0e-6);
+    EXPECT_NEAR (envelope.getSample (0, 1), (1.0 - attack) * (1.0 + attack), 1.0e-6);
+}
+
+TEST (EnvelopeFollower, settlesAtTheMeanChannelMagnitudeTimesTheSensitivity)
+{
+    // The left channel alone at 0.8 averages to 0.4 over the two channels; +6 dB doubles it.
+    TestFollower test (juce::Decibels::decibelsToGain (6.0206f), 10.0f, 60.0f);
+    const auto envelope = test.follow (dsptest::makeBuffer (2, 44100, [] (int channel, int i)
+    {
+        return channel == 0 ? (i % 2 == 0 ? 0.8f : -0.8f) : 0.0f;
+    }));
+
+    EXPECT_NEAR (envelope.getSample (0, 44099), 0.8f, 1.0e-4f);
+}
+
+TEST (EnvelopeFollower, fallsWithTheReleaseCoefficientInSilence)
+{
+    TestFollower test (1.0f, 1.0f, 10.0f);
+    auto signal = dsptest::makeBuffer (2, 4000, [] (int, int i) { return i < 2000 ? 0.5f : 0.0f; });
+    const auto envelope = test.follow (signal);
+
+    const auto release = std::exp (-1.0 / 441.0);
+
+    for (int i = 2001; i < 2100; ++i)
+        EXPECT_NEAR (envelope.getSample (0, i) / envelope.getSample (0, i - 1), release, 1.0e-6);
+}
+
+struct InversionCase
+{
+    float input;
+    float sensitivityDb;
+    float inverted;
+};
+
+class EnvelopeFollowerInversion : public ::testing::TestWithParam<InversionCase> {};
+
+TEST_P (EnvelopeFollowerInversion, isOneMinusTheEnvelopeLimitedToOne)
+{
+    TestFollower test (juce::Decibels::decibelsToGain (GetParam().sensitivityDb), 1.0f, 10.0f);
+    const auto input = GetParam().input;
+    const auto envelope = test.follow (dsptest::makeBuffer (2, 22050, [input] (int, int) { return input; }));
+
+    EXPECT_NEAR (envelope.getSample (1, 22049), GetParam().inverted, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Levels, EnvelopeFollowerInversion,
+                          ::testing::Values (InversionCase { 0.0f, 0.0f, 1.0f },
+                                             InversionCase { 0.25f, 0.0f, 0.75f },
+                                             InversionCase { 0.5f, 24.0f, 0.0f }));
+
+TEST (EnvelopeFollower, exceedsOneOnLoudInputWithHighSensitivity)
+{
+    TestFollower test (juce::Decibels::decibelsToGain (24.0f), 1.0f, 10.0f);
+    const auto envelope = test.follow (dsptest::makeBuffer (2, 22050, [] (int, int) { return 0.5f; }));
+
+    EXPECT_NEAR (envelope.getSample (0, 22049), 0.5f * juce::Decibels::decibelsToGain (24.0f), 1.0e-3f);
+}
+
+TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+    auto signal = dsptest::makeNoise (2, 8192, 0.5f, 9);
+    auto cleaned = signal;
+
+    // A sample whose mean magnitude is not finite counts as silence on every channel;
+    // 3e38 is finite itself but overflows once scaled by the sensitivity.
+    const float badValues[] = { nan, infinity, -infinity, 3.0e38f };
+
+    for (int i = 100, k = 0; i < 3000; i += 37, ++k)
+    {
+        signal.setSample (k % 2, i, badValues[k % 4]);
+        cleaned.setSample (0, i, 0.0f);
+        cleaned.setSample (1, i, 0.0f);
+    }
+
+    TestFollower bad (juce::Decibels::decibelsToGain (24.0f), 1.0f, 250.0f);
+    TestFollower clean (juce::Decibels::decibelsToGain (24.0f), 1.0f, 250.0f);
+    const auto envelope = bad.follow (signal);
+    const auto expected = clean.follow (cleaned);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            ASSERT_EQ (envelope.getSample (channel, i), expected.getSample (channel, i)) << channel << ", " << i;
+}
+
+TEST (EnvelopeFollower, aPairFollowsExactlyAsEachWouldAlone)
+{
+    TestFollower first (2.0f, 1.0f, 250.0f), second (0.3f, 60.0f, 10.0f);
+    TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (0.3f, 60.0f, 10.0f);
+    const auto signal = dsptest::makeNoise (2, 512, 0.7f, 12);
+
+    for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
+    {
+        EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
+        firstAlone.follower.process (signal, 512);
+        secondAlone.follower.process (signal, 512);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_EQ (first.follower.getSourceBuffer().getSample (channel, i), firstAlone.follower.getSourceBuffer().getSample (channel, i));
+                ASSERT_EQ (second.follower.getSourceBuffer().getSample (channel, i), secondAlone.follower.getSourceBuffer().getSample (channel, i));
+            }
+    }
+}

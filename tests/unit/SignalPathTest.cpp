@@ -1,0 +1,408 @@
+#include "DspTestSupport.h"
+#include "dsp/DelayRouter.h"
+#include "dsp/MasterSection.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int maxBlock = 512;
+
+    using Block = juce::dsp::AudioBlock<float>;
+
+    struct LineSettings
+    {
+        float ms, feedback, dampingHz, ampDb;
+    };
+
+    constexpr LineSettings firstSettings { 3.0f, 0.4f, 9000.0f, -2.0f };
+    constexpr LineSettings secondSettings { 7.5f, 0.6f, 3000.0f, 1.0f };
+
+    void configure (DelayLine& line, const LineSettings& settings)
+    {
+        line.setMaxDelaySeconds (2.0f);
+        line.setAmpDecibels (settings.ampDb);
+        line.prepare ({ sampleRate, (juce::uint32) maxBlock, 2 });
+        line.setTimeMs (settings.ms);
+        line.setFeedback (settings.feedback);
+        line.setDampingHz (settings.dampingHz);
+    }
+
+    void run (DelayLine& line, juce::AudioBuffer<float>& signal)
+    {
+        Block block (signal);
+        line.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    // The router's two lines, plus two reference lines with the same settings that are
+    // run by hand to say what each mix mode must produce.
+    struct RouterRig
+    {
+        explicit RouterRig (const LineSettings& second = secondSettings)
+        {
+            configure (delay1, firstSettings);
+            configure (delay2, second);
+            configure (reference1, firstSettings);
+            configure (reference2, second);
+            router.prepare (maxBlock, 2);
+        }
+
+        juce::AudioBuffer<float> route (int mode, juce::AudioBuffer<float> signal)
+        {
+            router.setMode (mode);
+            router.process (signal, signal.getNumSamples());
+            return signal;
+        }
+
+        DelayLine delay1, delay2, reference1, reference2;
+        DelayRouter router { delay1, delay2 };
+    };
+
+    void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
+    {
+        for (int channel = 0; channel < expected.getNumChannels(); ++channel)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i)) << channel << ", " << i;
+    }
+
+    // What a mix mode gives, from the reference lines.
+    juce::AudioBuffer<float> expectedWet (RouterRig& rig, int mode, const juce::AudioBuffer<float>& input)
+    {
+        auto first = input, second = input, result = input;
+
+        switch (mode)
+        {
+            case 0:
+                run (rig.reference1, first);
+                run (rig.reference2, second);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < input.getNumSamples(); ++i)
+                        result.setSample (channel, i, (first.getSample (channel, i) + second.getSample (channel, i)) * 0.5f);
+                break;
+
+            case 1: run (rig.reference1, result); run (rig.reference2, result); break;
+            case 2: run (rig.reference2, result); run (rig.reference1, result); break;
+            case 3: run (rig.reference2, second); run (rig.reference1, result); break;
+            case 4: run (rig.reference1, first); run (rig.reference2, result); break;
+
+            case 5:
+            case 6:
+                run (rig.reference1, first);
+                run (rig.reference2, second);
+                result.copyFrom (0, 0, mode == 5 ? first : second, 0, 0, input.getNumSamples());
+                result.copyFrom (1, 0, mode == 5 ? second : first, 1, 0, input.getNumSamples());
+                break;
+
+            default: break;
+        }
+
+        return result;
+    }
+}
+
+class DelayRouterMode : public ::testing::TestWithParam<int> {};
+
+TEST_P (DelayRouterMode, combinesTheLinesAndKeepsBothRunning)
+{
+    // Two blocks: in the second, both lines play echoes of the first block, which shows
+    // that each line kept running (or, outside the list, that neither ran).
+    RouterRig rig;
+    const auto mode = GetParam();
+
+    for (int blockIndex = 0; blockIndex < 2; ++blockIndex)
+    {
+        const auto input = dsptest::makeNoise (2, 400, 0.5f, 30 + blockIndex);
+        const auto expected = expectedWet (rig, mode, input);
+        expectSameSamples (rig.route (mode, input), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (AllModesAndOneOutside, DelayRouterMode, ::testing::Range (0, 8));
+
+TEST (DelayRouter, parallelLinesWithTheSameSettingsSoundLikeOneLine)
+{
+    RouterRig rig (firstSettings);
+    auto expected = dsptest::makeNoise (2, 512, 0.5f, 8);
+    const auto output = rig.route ((int) MixMode::parallel, expected);
+    run (rig.reference1, expected);
+
+    expectSameSamples (output, expected);
+}
+
+TEST (DelayRouter, splitModesPutEachLineOnItsOwnSideOfAMonoInput)
+{
+    RouterRig rig;
+    const auto mono = dsptest::makeImpulse (2, 512, 1.0f);
+    const auto split = rig.route ((int) MixMode::stereoSplit, mono);
+
+    RouterRig reversedRig;
+    const auto reversed = reversedRig.route ((int) MixMode::reverseStereoSplit, mono);
+
+    const auto firstEcho = (int) (firstSettings.ms * 44.1f), secondEcho = (int) (secondSettings.ms * 44.1f);
+    EXPECT_NE (split.getSample (0, firstEcho), 0.0f);
+    EXPECT_EQ (split.getSample (0, secondEcho), 0.0f);
+    EXPECT_NE (split.getSample (1, secondEcho), 0.0f);
+    EXPECT_EQ (split.getSample (1, firstEcho), 0.0f);
+
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_EQ (reversed.getSample (0, i), split.getSample (1, i));
+        ASSERT_EQ (reversed.getSample (1, i), split.getSample (0, i));
+    }
+}
+
+TEST (DelayRouter, soloOneKeepsLineTwoListeningForALaterSwitch)
+{
+    RouterRig rig ({ 50.0f, 0.0f, 18000.0f, 0.0f });
+    const auto impulse = dsptest::makeImpulse (2, 512, 1.0f);
+    rig.route ((int) MixMode::solo1, impulse);
+
+    juce::AudioBuffer<float> silence (2, 512);
+    auto heard = 0.0f;
+
+    for (int blockIndex = 0; blockIndex < 8; ++blockIndex)
+    {
+        silence.clear();
+        heard = juce::jmax (heard, rig.route ((int) MixMode::solo2, silence).getMagnitude (0, 512));
+    }
+
+    EXPECT_NEAR (heard, 0.76159f, 1.0e-3f);
+}
+
+namespace
+{
+    struct MasterRig
+    {
+        MasterRig()
+        {
+            master.setGainDecibels (0.0f);
+            master.prepare (sampleRate, 4096, 2);
+        }
+
+        // The dry input is io; the wet signal is wet.
+        juce::AudioBuffer<float> mix (juce::AudioBuffer<float> io, juce::AudioBuffer<float> wet)
+        {
+            master.process (io, wet);
+            return io;
+        }
+
+        MasterSection master;
+    };
+
+    float dryWeightAt (float proportion)
+    {
+        return juce::dsp::FastMathApproximations::cos (proportion * 1.5707964f);
+    }
+}
+
+TEST (MasterSection, dryWetAtZeroPassesTheInput)
+{
+    MasterRig rig;
+    rig.master.setDryWet (0.0f);
+    const auto dry = dsptest::makeNoise (2, 4096, 0.9f, 1);
+    const auto output = rig.mix (dry, dsptest::makeNoise (2, 4096, 0.9f, 2));
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_NEAR (output.getSample (channel, i), dry.getSample (channel, i), 2.5e-7f);
+}
+
+TEST (MasterSection, dryWetChangeRampsLinearlyOverSixtyMilliseconds)
+{
+    MasterRig rig;
+    juce::AudioBuffer<float> silentWet (2, 4096);
+    silentWet.clear();
+    const auto ones = dsptest::makeBuffer (2, 4096, [] (int, int) { return 1.0f; });
+
+    rig.master.setDryWet (1.0f);
+    const auto output = rig.mix (ones, silentWet);
+
+    // floor (0.06 × 44100) = 2646 steps of 1/2646 from 0 to 1 (summed in single
+    // precision, so the middle of the ramp carries a little rounding).
+    EXPECT_NEAR (output.getSample (0, 0), dryWeightAt (1.0f / 2646.0f), 1.0e-6f);
+    EXPECT_NEAR (output.getSample (0, 1322), dryWeightAt (0.5f), 2.0e-5f);
+    EXPECT_GT (output.getSample (0, 2644), output.getSample (0, 2645));
+    EXPECT_EQ (output.getSample (0, 2645), dryWeightAt (1.0f));
+    EXPECT_EQ (output.getSample (1, 4000), dryWeightAt (1.0f));
+    EXPECT_LT (dryWeightAt (1.0f), 1.0e-7f);
+    EXPECT_FLOAT_EQ (dryWeightAt (0.5f), 0.70710677f);
+}
+
+namespace
+{
+    struct ProcessorRig
+    {
+        ProcessorRig()
+        {
+            processor.setPlayConfigDetails (2, 2, sampleRate, maxBlock);
+        }
+
+        void prepare() { processor.prepareToPlay (sampleRate, maxBlock); }
+
+        juce::AudioBuffer<float> render (juce::AudioBuffer<float> signal, int blockSize = maxBlock)
+        {
+            dsptest::renderInBlocks (processor, signal, blockSize);
+            return signal;
+        }
+
+        FerrovexAudioProcessor processor;
+    };
+}
+
+TEST (SignalPath, firstBlockFadesInFromTheDrySignal)
+{
+    ProcessorRig rig;
+    rig.prepare();
+    const auto input = dsptest::makeNoise (2, 44100, 0.5f, 21);
+    const auto output = rig.render (input);
+
+    EXPECT_NEAR (output.getSample (0, 0), input.getSample (0, 0), 1.0e-3f);
+    EXPECT_NEAR (output.getSample (1, 1), input.getSample (1, 1), 1.0e-3f);
+
+    // Once the ramps are over, half dry and half wet: the dry part alone is 0.7071 × input.
+    auto differs = false;
+
+    for (int i = 22050; i < 22150; ++i)
+        differs = differs || std::abs (output.getSample (0, i) - 0.70710677f * input.getSample (0, i)) > 1.0e-3f;
+
+    EXPECT_TRUE (differs);
+}
+
+TEST (SignalPath, dryWetAtZeroGivesTheInputWhateverTheWetPathDoes)
+{
+    ProcessorRig rig;
+    dsptest::setParameter (rig.processor, master_dry_wet, 0.0f);
+    dsptest::setParameter (rig.processor, distortion_type, 3.0f);
+    dsptest::setParameter (rig.processor, distortion_drive, 100.0f);
+    dsptest::setParameter (rig.processor, delay1_feed, 100.0f);
+    rig.prepare();
+    const auto input = dsptest::makeNoise (2, 22050, 0.5f, 22);
+    const auto output = rig.render (input);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_NEAR (output.getSample (channel, i), input.getSample (channel, i), 1.0e-6f);
+}
+
+struct TempoCase
+{
+    bool hasPlayHead;
+    bool reportsPosition;
+    std::optional<double> bpm;
+    float expectedBpm;
+};
+
+class SignalPathTempo : public ::testing::TestWithParam<TempoCase> {};
+
+TEST_P (SignalPathTempo, comesFromThePlayHeadAndNeverFallsBelowOneBeatPerMinute)
+{
+    ProcessorRig rig;
+    dsptest::TestPlayHead playHead;
+    playHead.reportsPosition = GetParam().reportsPosition;
+    playHead.bpm = GetParam().bpm;
+    rig.processor.setPlayHead (GetParam().hasPlayHead ? &playHead : nullptr);
+    dsptest::setParameter (rig.processor, lfo1_sync, 1.0f);
+    dsptest::setParameter (rig.processor, lfo1_synced_rate, 3.0f);
+    rig.prepare();
+    rig.render (dsptest::makeNoise (2, maxBlock, 0.1f, 1));
+
+    EXPECT_EQ (rig.processor.tempo.bpm, GetParam().expectedBpm);
+
+    // "1 BAR" at that tempo: one sine cycle per bar of four beats.
+    const auto hz = GetParam().expectedBpm / 240.0f;
+    const auto phaseAtLastSample = (float) (maxBlock - 1) * hz / (float) sampleRate;
+    EXPECT_NEAR (rig.processor.lfos[0].getSourceBuffer().getSample (0, maxBlock - 1),
+                 std::sin (juce::MathConstants<float>::twoPi * phaseAtLastSample), 1.0e-4f);
+    rig.processor.setPlayHead (nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, SignalPathTempo,
+                          ::testing::Values (TempoCase { false, true, std::nullopt, 120.0f },
+                                             TempoCase { true, true, 90.0, 90.0f },
+                                             TempoCase { true, true, std::nullopt, 1.0f },
+                                             TempoCase { true, false, std::nullopt, 1.0f },
+                                             TempoCase { true, true, 0.5, 1.0f },
+                                             TempoCase { true, true, std::numeric_limits<double>::quiet_NaN(), 1.0f }));
+
+TEST (SignalPath, aHostThatDropsItsPlayHeadKeepsTheLastTempo)
+{
+    ProcessorRig rig;
+    dsptest::TestPlayHead playHead;
+    playHead.bpm = 97.0;
+    rig.processor.setPlayHead (&playHead);
+    rig.prepare();
+    rig.render (dsptest::makeNoise (2, maxBlock, 0.1f, 1));
+
+    rig.processor.setPlayHead (nullptr);
+    rig.render (dsptest::makeNoise (2, maxBlock, 0.1f, 2));
+    EXPECT_EQ (rig.processor.tempo.bpm, 97.0f);
+}
+
+TEST (SignalPath, blocksLongerThanPreparedAreRenderedLikeSeveralBlocks)
+{
+    ProcessorRig longBlocks, shortBlocks;
+    longBlocks.prepare();
+    shortBlocks.prepare();
+    const auto input = dsptest::makeNoise (2, 4 * maxBlock, 0.5f, 23);
+
+    const auto once = longBlocks.render (input, 4 * maxBlock);
+    const auto inPieces = shortBlocks.render (input, maxBlock);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (once.getSample (channel, i), inPieces.getSample (channel, i));
+}
+
+struct BadInputCase
+{
+    int mixMode;
+    int distortionType;
+    float badValue;
+};
+
+class SignalPathBadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P (SignalPathBadInput, recoversAsSoonAsTheBadSamplesStop)
+{
+    // Every modulation source at work, loudest envelopes, full feedback and drive.
+    ProcessorRig rig;
+    auto& processor = rig.processor;
+    dsptest::setParameter (processor, mix_mode, (float) GetParam().mixMode);
+    dsptest::setParameter (processor, distortion_type, (float) GetParam().distortionType);
+    dsptest::setParameter (processor, distortion_drive, 100.0f);
+    dsptest::setParameter (processor, delay1_feed, 100.0f);
+    dsptest::setParameter (processor, env1_sens, 24.0f);
+    dsptest::setParameter (processor, env2_sens, 24.0f);
+    dsptest::setParameter (processor, lfo2_wave, 6.0f);
+    dsptest::setParameter (processor, delay1_time_mod_src, 1.0f);
+    dsptest::setParameter (processor, delay1_time_mod_depth, 100.0f);
+    dsptest::setParameter (processor, delay1_feed_mod_src, 4.0f);
+    dsptest::setParameter (processor, delay1_feed_mod_depth, 100.0f);
+    dsptest::setParameter (processor, delay2_time_mod_src, 5.0f);
+    dsptest::setParameter (processor, delay2_time_mod_depth, 100.0f);
+    dsptest::setParameter (processor, delay2_feed_mod_src, 3.0f);
+    dsptest::setParameter (processor, delay2_feed_mod_depth, 100.0f);
+    rig.prepare();
+
+    auto signal = dsptest::makeNoise (2, 3 * 44100, 0.5f, 24);
+    const auto badStart = 22050, badEnd = 26000;
+
+    for (int i = badStart; i < badEnd; i += 3)
+        signal.setSample (i % 2, i, GetParam().badValue);
+
+    const auto output = rig.render (signal);
+
+    EXPECT_TRUE (dsptest::allFinite (output, 0, badStart));
+    EXPECT_TRUE (dsptest::allFinite (output, badEnd, output.getNumSamples() - badEnd));
+    EXPECT_LT (output.getMagnitude (badEnd + 44100, output.getNumSamples() - badEnd - 44100), 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (ModesTypesAndValues, SignalPathBadInput,
+                          ::testing::Values (BadInputCase { 0, 0, std::numeric_limits<float>::quiet_NaN() },
+                                             BadInputCase { 1, 3, std::numeric_limits<float>::quiet_NaN() },
+                                             BadInputCase { 2, 2, std::numeric_limits<float>::infinity() },
+                                             BadInputCase { 5, 1, -std::numeric_limits<float>::infinity() },
+                                             BadInputCase { 6, 3, 1.0e30f },
+                                             BadInputCase { 3, 0, 3.0e38f }));
