@@ -2,6 +2,57 @@
 
 #include "FerrovexAudioProcessorEditor.h"
 #include "StateBlock.h"
+#include "dsp/FiniteSamples.h"
+#include "dsp/ScratchLength.h"
+
+namespace
+{
+    // The longest delay time a parameter can ask for.
+    constexpr float longestDelaySeconds = 2.0f;
+
+    struct DelayParameters
+    {
+        ParameterIndex time, feedback, damping, amp;
+        ParameterIndex timeSource, timeDepth, feedbackSource, feedbackDepth;
+    };
+
+    struct EnvelopeParameters
+    {
+        ParameterIndex sensitivity, attack, release;
+    };
+
+    struct LfoParameters
+    {
+        ParameterIndex rate, sync, syncedRate, wave;
+    };
+
+    constexpr std::array<DelayParameters, 2> delayParameters { {
+        { delay1_time, delay1_feed, delay1_damp, delay1_amp,
+          delay1_time_mod_src, delay1_time_mod_depth, delay1_feed_mod_src, delay1_feed_mod_depth },
+        { delay2_time, delay2_feed, delay2_damp, delay2_amp,
+          delay2_time_mod_src, delay2_time_mod_depth, delay2_feed_mod_src, delay2_feed_mod_depth },
+    } };
+
+    constexpr std::array<EnvelopeParameters, 2> envelopeParameters { {
+        { env1_sens, env1_attack, env1_release },
+        { env2_sens, env2_attack, env2_release },
+    } };
+
+    constexpr std::array<LfoParameters, 2> lfoParameters { {
+        { lfo1_rate, lfo1_sync, lfo1_synced_rate, lfo1_wave },
+        { lfo2_rate, lfo2_sync, lfo2_synced_rate, lfo2_wave },
+    } };
+
+    float limitedProportion (float percent) noexcept
+    {
+        return juce::jlimit (0.0f, 1.0f, percent * 0.01f);
+    }
+
+    float samplesForMs (float sampleRate, float ms) noexcept
+    {
+        return sampleRate * ms * 0.001f;
+    }
+}
 
 FerrovexAudioProcessor::FerrovexAudioProcessor()
     : parameters (*this, nullptr, "Ferrovex_State", createParameterLayout())
@@ -10,6 +61,9 @@ FerrovexAudioProcessor::FerrovexAudioProcessor()
 
     for (int index = 0; index < numParameters; ++index)
         parameterValues.push_back (parameters.getRawParameterValue (parameterIdFor (index)));
+
+    delay1.setMaxDelaySeconds (longestDelaySeconds);
+    delay2.setMaxDelaySeconds (longestDelaySeconds);
 
     presetsFolder = defaultPresetsFolder();
     presetsFolder.createDirectory();
@@ -46,13 +100,159 @@ juce::PropertiesFile::Options FerrovexAudioProcessor::preferencesOptions()
 
 const juce::String FerrovexAudioProcessor::getName() const { return "Ferrovex"; }
 
-void FerrovexAudioProcessor::prepareToPlay (double, int) {}
+void FerrovexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+
+    tempo.sampleRate = sampleRate;
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) outs };
+    delay1.prepare (spec);
+    delay2.prepare (spec);
+    router.prepare (maxBlock, outs);
+    distortion.prepare (sampleRate, maxBlock, outs);
+    master.prepare (sampleRate, maxBlock, outs);
+
+    wetBuffer.setSize (outs, scratchLength (maxBlock));
+    wetBuffer.clear();
+
+    for (auto& envelope : envelopes)
+        envelope.prepare (sampleRate, maxBlock, ins);
+
+    for (auto& lfo : lfos)
+        lfo.prepare (sampleRate, maxBlock);
+}
 
 void FerrovexAudioProcessor::releaseResources() {}
 
-void FerrovexAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void FerrovexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    // Hosts promise blocks no longer than the prepared maximum; a block that breaks the
+    // promise is rendered in pieces that fit the buffers rather than overrunning them.
+    const auto capacity = wetBuffer.getNumSamples() - scratchMargin;
+
+    if (capacity <= 0)
+        return;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += capacity)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                        start, juce::jmin (capacity, buffer.getNumSamples() - start));
+        renderBlock (piece);
+    }
+}
+
+void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels()); ++channel)
+        wetBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+
+    readTempo();
+    updateEnvelopes (buffer, numSamples);
+    updateLfos (numSamples);
+    updateDelayLines();
+
+    router.setMode (juce::roundToInt (parameterValue (mix_mode)));
+    router.process (wetBuffer, numSamples);
+
+    auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) numSamples);
+    distortion.process (juce::roundToInt (parameterValue (distortion_type)),
+                        parameterValue (distortion_drive) * 0.01f,
+                        juce::dsp::ProcessContextReplacing<float> (wet));
+
+    master.setGainDecibels (parameterValue (master_amp));
+    master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
+    master.process (buffer, wetBuffer);
+}
+
+// Without a play head the last tempo stays; a play head that reports no tempo counts
+// as the slowest one, 1 BPM.
+void FerrovexAudioProcessor::readTempo() noexcept
+{
+    const auto* host = getPlayHead();
+
+    if (host == nullptr)
+        return;
+
+    const auto position = host->getPosition();
+    const auto bpm = position.hasValue() ? position->getBpm().orFallback (0.0) : 0.0;
+    tempo.bpm = juce::jmax (1.0f, finiteOrZero ((float) bpm));
+}
+
+void FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples) noexcept
+{
+    for (size_t i = 0; i < envelopes.size(); ++i)
+    {
+        const auto& ids = envelopeParameters[i];
+        const auto rate = envelopes[i].getSampleRate();
+        envelopes[i].setParameters (juce::Decibels::decibelsToGain (parameterValue (ids.sensitivity)),
+                                    samplesForMs (rate, parameterValue (ids.attack)),
+                                    samplesForMs (rate, parameterValue (ids.release)));
+    }
+
+    EnvelopeFollower::processPair (envelopes[0], envelopes[1], dry, numSamples);
+}
+
+void FerrovexAudioProcessor::updateLfos (int numSamples) noexcept
+{
+    for (size_t i = 0; i < lfos.size(); ++i)
+    {
+        const auto& ids = lfoParameters[i];
+        const auto rateHz = parameterValue (ids.sync) > 0.5f
+                                ? syncedRateHz (juce::roundToInt (parameterValue (ids.syncedRate)), tempo.bpm)
+                                : parameterValue (ids.rate);
+        lfos[i].setWaveAndRate (juce::roundToInt (parameterValue (ids.wave)), rateHz);
+    }
+
+    for (auto& lfo : lfos)
+        lfo.process (numSamples);
+}
+
+void FerrovexAudioProcessor::updateDelayLines() noexcept
+{
+    const std::array<DelayLine*, 2> lines { &delay1, &delay2 };
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        auto& line = *lines[i];
+        const auto& ids = delayParameters[i];
+
+        line.setModulation (modulationChannel (juce::roundToInt (parameterValue (ids.timeSource))),
+                            limitedProportion (parameterValue (ids.timeDepth)),
+                            modulationChannel (juce::roundToInt (parameterValue (ids.feedbackSource))),
+                            limitedProportion (parameterValue (ids.feedbackDepth)));
+        line.setTimeMs (parameterValue (ids.time));
+        line.setFeedback (limitedProportion (parameterValue (ids.feedback)));
+        line.setDampingHz (parameterValue (ids.damping));
+        line.setAmpDecibels (parameterValue (ids.amp));
+    }
+}
+
+// The channel a modulation-source choice stands for: each envelope and each LFO offers
+// its plain channel (0) and its inverted channel (1), in that order.
+const float* FerrovexAudioProcessor::modulationChannel (int sourceIndex) const noexcept
+{
+    const auto envelopeSlot = sourceIndex - (int) ModSource::envelope1;
+    const auto lfoSlot = sourceIndex - (int) ModSource::lfo1;
+
+    if (juce::isPositiveAndBelow (envelopeSlot, 4))
+        return envelopes[(size_t) envelopeSlot / 2].getSourceBuffer().getReadPointer (envelopeSlot % 2);
+
+    if (juce::isPositiveAndBelow (lfoSlot, 4))
+        return lfos[(size_t) lfoSlot / 2].getSourceBuffer().getReadPointer (lfoSlot % 2);
+
+    return nullptr;
+}
+
+float FerrovexAudioProcessor::parameterValue (ParameterIndex index) const noexcept
+{
+    return parameterValues[(size_t) index]->load (std::memory_order_relaxed);
 }
 
 double FerrovexAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -100,24 +300,37 @@ bool FerrovexAudioProcessor::replaceStateFromXml (const juce::XmlElement& xml)
 
     // The framework would reset parameters the new state leaves out to their defaults;
     // a partial state must leave them where they are, so their current values are
-    // written into the tree before it is applied.
+    // written into the tree before it is applied. It also applies every child that names
+    // a parameter, in order, and resets the parameter at one without a value: such a
+    // child is given the value the parameter has reached by then.
     for (int index = 0; index < numParameters; ++index)
     {
         const auto id = parameterIdFor (index);
-        const auto current = parameterValues[(size_t) index]->load();
-        auto child = tree.getChildWithProperty ("id", id);
+        juce::var valueSoFar (parameterValues[(size_t) index]->load());
+        auto named = false;
 
-        if (! child.isValid())
+        for (auto child : tree)
         {
-            child = juce::ValueTree ("PARAM");
-            child.setProperty ("id", id, nullptr);
-            tree.appendChild (child, nullptr);
+            if (child["id"].toString() != id)
+                continue;
+
+            named = true;
+
+            if (! child.hasProperty ("value"))
+                child.setProperty ("value", valueSoFar, nullptr);
+            else if (std::isnan (child["value"].toString().getDoubleValue()))
+                child.setProperty ("value", 0.0, nullptr);
+
+            valueSoFar = child["value"];
         }
 
-        if (! child.hasProperty ("value"))
-            child.setProperty ("value", current, nullptr);
-        else if (std::isnan (child["value"].toString().getDoubleValue()))
-            child.setProperty ("value", 0.0, nullptr);
+        if (! named)
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", id, nullptr);
+            child.setProperty ("value", valueSoFar, nullptr);
+            tree.appendChild (child, nullptr);
+        }
     }
 
     parameters.replaceState (tree);

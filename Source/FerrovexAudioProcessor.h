@@ -3,6 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Parameters.h"
+#include "dsp/DelayLine.h"
+#include "dsp/DelayRouter.h"
+#include "dsp/Distortion.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/LFO.h"
+#include "dsp/MasterSection.h"
+#include "dsp/TempoInfo.h"
+
+#include <array>
 
 class FerrovexAudioProcessor : public juce::AudioProcessor
 {
@@ -42,6 +51,17 @@ public:
     // The audio thread reads parameters only through these, in ParameterIndex order.
     std::vector<std::atomic<float>*> parameterValues;
 
+    // The signal path; only prepareToPlay and processBlock touch it, on the audio thread.
+    DelayLine delay1;
+    DelayLine delay2;
+    DelayRouter router { delay1, delay2 };
+    Distortion distortion;
+    MasterSection master;
+    juce::AudioBuffer<float> wetBuffer;
+    std::array<EnvelopeFollower, 2> envelopes;
+    std::array<LFO, 2> lfos;
+    TempoInfo tempo;
+
     juce::File presetsFolder;
     juce::String presetFileExtension;
     juce::String currentPresetName;
@@ -57,5 +77,13 @@ public:
     bool replaceStateFromXml (const juce::XmlElement& xml);
 
 private:
+    void renderBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void readTempo() noexcept;
+    void updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+    void updateLfos (int numSamples) noexcept;
+    void updateDelayLines() noexcept;
+    const float* modulationChannel (int sourceIndex) const noexcept;
+    float parameterValue (ParameterIndex index) const noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FerrovexAudioProcessor)
 };

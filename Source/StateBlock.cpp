@@ -1,9 +1,65 @@
 #include "StateBlock.h"
 
+#include "XmlPrecheck.h"
+
 namespace
 {
 constexpr juce::uint32 stateMagicNumber = 0x21324356;
 constexpr int headerSize = 8;
+constexpr juce::juce_wchar byteOrderMark = 0xfeff;
+
+// The length of the well-formed UTF-8 sequence at the start of some bytes, or 0 when
+// there is none: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+size_t wellFormedSequenceLength (const juce::uint8* bytes, size_t available)
+{
+    const auto lead = bytes[0];
+
+    if (lead < 0x80)
+        return 1;
+
+    size_t length = 0;
+    juce::uint8 lowestSecond = 0x80, highestSecond = 0xbf;
+
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+        length = 3;
+    else if (lead >= 0xf0 && lead <= 0xf4)
+        length = 4;
+
+    if (lead == 0xe0) lowestSecond = 0xa0;
+    if (lead == 0xed) highestSecond = 0x9f;
+    if (lead == 0xf0) lowestSecond = 0x90;
+    if (lead == 0xf4) highestSecond = 0x8f;
+
+    if (length == 0 || length > available || bytes[1] < lowestSecond || bytes[1] > highestSecond)
+        return 0;
+
+    for (size_t i = 2; i < length; ++i)
+        if ((bytes[i] & 0xc0) != 0x80)
+            return 0;
+
+    return length;
+}
+
+// The framework's own check lets overlong forms through, and its strings then measure
+// them inconsistently: a name written with one is saved back cut short, as text that no
+// reader accepts.
+bool isWellFormedUtf8 (const char* text, size_t numBytes)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (text);
+
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto length = wellFormedSequenceLength (bytes + i, numBytes - i);
+        if (length == 0)
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> StateBlock::parse (const void* data, int sizeInBytes)
@@ -28,29 +84,18 @@ std::unique_ptr<juce::XmlElement> StateBlock::parseXmlText (const char* utf8, si
     // The text ends at its first zero byte, as the framework's own reader treats it.
     numBytes = (size_t) (std::find (utf8, utf8 + numBytes, '\0') - utf8);
 
-    if (! juce::CharPointer_UTF8::isValidString (utf8, (int) numBytes)
-        || nestsDeeperThan (utf8, numBytes, maximumElementDepth))
+    if (! isWellFormedUtf8 (utf8, numBytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (utf8, (int) numBytes));
-}
+    auto text = juce::String::fromUTF8 (utf8, (int) numBytes);
 
-bool StateBlock::nestsDeeperThan (const char* text, size_t numBytes, int maximumDepth)
-{
-    // Counts every opening tag and every closing or self-closing end, which never
-    // underestimates the real nesting of a document the parser would accept.
-    int depth = 0;
+    // Editors on some systems start a file with a byte-order mark; the framework's own
+    // file reader skips it too.
+    if (text.startsWithChar (byteOrderMark))
+        text = text.substring (1);
 
-    for (size_t i = 0; i + 1 < numBytes; ++i)
-    {
-        if (text[i] == '<' && text[i + 1] == '/')
-            --depth;
-        else if (text[i] == '/' && text[i + 1] == '>')
-            --depth;
-        else if (text[i] == '<' && text[i + 1] != '?' && text[i + 1] != '!')
-            if (++depth > maximumDepth)
-                return true;
-    }
+    if (! XmlPrecheck::accepts (text, maximumElementDepth))
+        return {};
 
-    return false;
+    return juce::parseXML (text);
 }

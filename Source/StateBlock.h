@@ -10,12 +10,10 @@ public:
     static std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
 
     // Parses XML text from outside (host state, preset files). Text that is not valid
-    // UTF-8, or nests elements deeper than any state of ours, yields nothing, so that
-    // hostile input can neither corrupt the text nor exhaust the stack of the parser.
+    // UTF-8, nests elements deeper than any state of ours, or holds anything else that
+    // XmlPrecheck refuses yields nothing, so that hostile input can neither corrupt the
+    // text nor exhaust the stack of the parser or keep it busy for ever.
     static std::unique_ptr<juce::XmlElement> parseXmlText (const char* utf8, size_t numBytes);
 
     static constexpr int maximumElementDepth = 64;
-
-private:
-    static bool nestsDeeperThan (const char* text, size_t numBytes, int maximumDepth);
 };

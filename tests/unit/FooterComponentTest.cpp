@@ -257,8 +257,9 @@ TEST_F (FooterComponentTest, menusOpenWithoutBlockingAndADismissedMenuChangesNot
 
     for (const auto show : { &FooterComponent::showPresetMenu, &FooterComponent::showConfigMenu })
     {
+        // Checked before the message loop runs: without a window manager nothing gives the
+        // test process focus, and the framework closes menus of unfocused processes.
         ((*footer).*show)();
-        guitest::runMessageLoopFor (50);
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu is open when the click handler returns";
         guitest::runMessageLoopFor (50);
     }

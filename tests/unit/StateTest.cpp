@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FerrovexAudioProcessor.h"
+#include "StateBlock.h"
 
 namespace
 {
@@ -119,6 +120,14 @@ TEST_F (StateTest, childWithoutValueKeepsTheParameter)
 
     EXPECT_FLOAT_EQ (get (delay2_feed), 12.3f);
     EXPECT_FLOAT_EQ (get (mix_mode), 3.0f);
+
+    // Children that name the same parameter apply in order; one without a value leaves
+    // the parameter where the ones before it put it.
+    load (R"(<Ferrovex_State><PARAM id="delay2_feed"/><PARAM id="delay2_feed"/>
+               <PARAM id="delay1_time" value="500"/><PARAM id="delay1_time"/></Ferrovex_State>)");
+
+    EXPECT_FLOAT_EQ (get (delay2_feed), 12.3f);
+    EXPECT_FLOAT_EQ (get (delay1_time), 500.0f);
 }
 
 TEST_F (StateTest, valuesAreClampedSnappedAndNonNumbersReadAsZero)
@@ -212,12 +221,30 @@ TEST_F (StateTest, hostileTextNeverCrashesAndChangesNothingInvalid)
     moveEveryParameter();
     const auto expected = allValues();
 
-    std::string deep;
-    for (int i = 0; i < 100000; ++i)
-        deep += "<Ferrovex_State>";
+    auto nested = [] (const std::string& level)
+    {
+        std::string text = R"(<Ferrovex_State><PARAM id="delay1_time" value="500"/>)";
+        for (int i = 0; i < 100000; ++i)
+            text += level;
+        return text;
+    };
 
     const std::string cases[] = {
-        deep,
+        nested ("<Ferrovex_State>"),
+        // Nesting that a count of '<' against "/>" in the bytes misses: closing marks in
+        // text, attribute values and comments, and '<' in an overlong two-byte encoding,
+        // which the framework's lenient decoder reads as '<'.
+        nested ("<a>/>"),
+        nested ("<a x=\"/>\">"),
+        nested ("<a><!-- /> -->"),
+        nested ("\xc0\xbc" "a>"),
+        // The framework expands the entities a document type declaration defines without
+        // any limit; this one refers to itself.
+        std::string (R"(<!DOCTYPE Ferrovex_State [<!ENTITY e "&xe;">]>)"
+                     R"(<Ferrovex_State><PARAM id="delay1_time" value="5&e;"/></Ferrovex_State>)"),
+        // The framework's parser reads past the end of a text that ends inside a
+        // hexadecimal character reference.
+        std::string ("<Ferrovex_State><PARAM id=\"delay1_time\" value=\"500\"/>&#x3"),
         std::string ("<Ferrovex_State><PARAM id=\"delay1_time\" value=\"5\xff\xfe\"/></Ferrovex_State>"),
         std::string ("<Ferrovex_State><PARAM id=\"delay1_time\" value=\"500\"/>"),
         std::string ("<Ferrovex_State>\0<PARAM id=\"delay1_time\" value=\"500\"/></Ferrovex_State>", 72),
@@ -239,6 +266,68 @@ TEST_F (StateTest, hostileTextNeverCrashesAndChangesNothingInvalid)
         load (junk);
     }
     EXPECT_EQ (allValues(), expected);
+}
+
+// The depth check before the framework's parser follows plain XML in all its forms, and
+// refuses what the parser reads more leniently than XML allows.
+TEST_F (StateTest, depthCheckReadsPlainXmlAndRefusesWhatItCannotFollow)
+{
+    auto withDelayTime = [] (const std::string& before, const std::string& after = {})
+    {
+        return before + R"(<PARAM id="delay1_time" value="500"/>)" + after;
+    };
+    auto nestedIn = [&] (int levels)
+    {
+        std::string opening, closing;
+        for (int i = 0; i < levels; ++i)
+        {
+            opening += "<level>";
+            closing += "</level>";
+        }
+        return withDelayTime ("<Ferrovex_State>", opening + closing + "</Ferrovex_State>");
+    };
+
+    const std::string read[] = {
+        "\xef\xbb\xbf" + withDelayTime (R"(<?xml version="1.0" encoding="UTF-8"?><Ferrovex_State>)", "</Ferrovex_State>"),
+        withDelayTime ("<!-- <a><b> --><?tool <c> ?><Ferrovex_State><![CDATA[<d><e>]]>", "<x a='&amp;&lt;&gt;&quot;&apos;&#60;&#x3C;'/></Ferrovex_State >"),
+        withDelayTime ("<Ferrovex_State\n  version = \"1\" >text &amp; more", "</Ferrovex_State>"),
+        nestedIn (StateBlock::maximumElementDepth - 1),
+    };
+
+    const std::string refused[] = {
+        nestedIn (StateBlock::maximumElementDepth),
+        withDelayTime ("<Ferrovex_State>&unknown;", "</Ferrovex_State>"),
+        withDelayTime ("<Ferrovex_State a=\"<\">", "</Ferrovex_State>"),
+        withDelayTime ("<Ferrovex_State a=\"&#0;\">", "</Ferrovex_State>"),
+        withDelayTime ("<Ferrovex_State a=\"&#x110000;\">", "</Ferrovex_State>"),
+        withDelayTime ("<Ferrovex_State a=\"&#xD800;\">", "</Ferrovex_State>"),
+        withDelayTime ("<Ferrovex_State a=\"&#x;\">", "</Ferrovex_State>"),
+        withDelayTime ("<!DOCTYPE Ferrovex_State><Ferrovex_State>", "</Ferrovex_State>"),
+        // The framework's parser reads a processing instruction followed by text inside
+        // an element for ever.
+        withDelayTime ("<Ferrovex_State><?tool?>text", "</Ferrovex_State>"),
+        // A name with an overlong encoding in it ('r' in two bytes) would be saved back
+        // cut short, as text that is not UTF-8.
+        withDelayTime ("<Ferrovex_State><PAR\xc1\xb2/>", "</Ferrovex_State>"),
+        // An attribute given twice (also as binary data) would be saved back differently.
+        withDelayTime ("<Ferrovex_State><x value=\"1\" value=\"2\"/>", "</Ferrovex_State>"),
+        withDelayTime ("<Ferrovex_State><x value=\"1\" base64:value=\"MQ==\"/>", "</Ferrovex_State>"),
+        withDelayTime ("< Ferrovex_State>", "</Ferrovex_State>"),
+    };
+
+    for (const auto& text : read)
+    {
+        set ("delay1_time", 120.0f);
+        load (blockOfBytes (text));
+        EXPECT_FLOAT_EQ (get (delay1_time), 500.0f) << text;
+    }
+
+    for (const auto& text : refused)
+    {
+        set ("delay1_time", 120.0f);
+        load (blockOfBytes (text));
+        EXPECT_FLOAT_EQ (get (delay1_time), 120.0f) << text;
+    }
 }
 
 TEST_F (StateTest, restoringStateLeavesThePresetName)
