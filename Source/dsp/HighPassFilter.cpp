@@ -2,9 +2,8 @@
 
 void HighPassFilter::prepare (double sampleRate, float cornerHz, int numChannels)
 {
-    const auto designed = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, cornerHz, 0.70710677f);
-    const auto* raw = designed->getRawCoefficients();
-    std::copy (raw, raw + coefficients.size(), coefficients.begin());
+    const auto raw = juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (sampleRate, (double) cornerHz, 0.70710677);
+    coefficients = { raw[0] / raw[3], raw[1] / raw[3], raw[2] / raw[3], raw[4] / raw[3], raw[5] / raw[3] };
 
     states.assign ((size_t) juce::jmax (0, numChannels), State {});
 }

@@ -8,9 +8,12 @@
 #include <vector>
 
 // A second-order high-pass (Q = 1/sqrt 2) on every channel of a block, the channels
-// sharing one coefficient set and each keeping its own state. The arithmetic is the
-// framework's transposed direct form II, so the samples equal those of its IIR filter;
-// the states live here so that both channels of a stereo block run in one loop.
+// sharing one coefficient set and each keeping its own state, in the framework's
+// transposed direct form II. Coefficients and states are kept in double precision:
+// rounded to float, a corner of a few hertz puts a pole on or outside the unit circle
+// at some sample rates (5 Hz at 96, 128 and 176.4 kHz), and the output then grows
+// without bound. The states live here so that both channels of a stereo block run in
+// one loop.
 class HighPassFilter
 {
 public:
@@ -33,9 +36,17 @@ public:
 private:
     struct State
     {
-        float first = 0.0f;
-        float second = 0.0f;
+        double first = 0.0;
+        double second = 0.0;
     };
+
+    // Tiny states become 0 as the framework's snap-to-zero makes them, and states that a
+    // non-finite input left behind are cleared, so the filter recovers by itself.
+    static double settled (double state) noexcept
+    {
+        const auto magnitude = std::abs (state);
+        return magnitude > 1.0e-8 && magnitude < 1.0e30 ? state : 0.0;
+    }
 
     template <size_t numChannels>
     void processChannels (const juce::dsp::AudioBlock<float>& block, size_t firstChannel) noexcept
@@ -64,12 +75,12 @@ private:
 
         for (size_t c = 0; c < numChannels; ++c)
         {
-            snapStateToZero (state[c].first);
-            snapStateToZero (state[c].second);
+            state[c].first = settled (state[c].first);
+            state[c].second = settled (state[c].second);
             states[firstChannel + c] = state[c];
         }
     }
 
-    std::array<float, 5> coefficients {}; // b0, b1, b2, a1, a2, normalised by a0
+    std::array<double, 5> coefficients {}; // b0, b1, b2, a1, a2, normalised by a0
     std::vector<State> states;
 };
