@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, installing and testing Ferrovex need.
-# Idempotent: when everything is present it touches nothing; otherwise it runs
+# Installs every Debian package that building, installing and testing Ferrovex need,
+# plus any package named on the command line. Idempotent: when everything is present it touches nothing; otherwise it runs
 # apt-get update once and installs what is missing. Works as root without a terminal
 # (uses sudo when run as a normal user).
 set -euo pipefail
@@ -17,6 +17,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils lilv-utils valgrind
+  "$@"
 )
 
 missing=()

@@ -13,6 +13,16 @@
 
 namespace guitest
 {
+// How many pixels of the image have exactly this colour.
+inline int countPixels (const juce::Image& image, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y) == colour ? 1 : 0;
+    return count;
+}
+
 // Every descendant of root of type T, depth first, in child order.
 template <typename T>
 void collect (juce::Component& root, std::vector<T*>& found)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BinaryData.h"
+#include "GuiTestSupport.h"
 #include "gui/ChoiceIconStrip.h"
 #include "gui/ColourPalette.h"
 
@@ -87,14 +88,6 @@ juce::Image overGrey (juce::Drawable& icon)
     return image;
 }
 
-int countPixels (const juce::Image& image, juce::Colour colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += image.getPixelAt (x, y) == colour ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST (ChoiceIconStrip, showsTheChoicesIconWithADotTowardsEachFurtherChoice)
@@ -168,8 +161,8 @@ TEST (RecolouredIcons, keepNoneOfTheColourTheyWereDrawnIn)
             auto icon = image.loadRecoloured (set.drawnIn, accent);
             ASSERT_NE (icon, nullptr);
             const auto picture = overGrey (*icon);
-            EXPECT_EQ (countPixels (picture, set.drawnIn), 0);
-            EXPECT_GT (countPixels (picture, accent), 100) << "the icon hardly shows";
+            EXPECT_EQ (guitest::countPixels (picture, set.drawnIn), 0);
+            EXPECT_GT (guitest::countPixels (picture, accent), 100) << "the icon hardly shows";
         }
     }
 }
@@ -183,8 +176,8 @@ TEST (RecolouredIcons, syncClockLosesBothOfItsColours)
     clock->replaceColour (juce::Colours::black, palette.headerBackground);
 
     const auto picture = overGrey (*clock);
-    EXPECT_EQ (countPixels (picture, juce::Colours::white), 0);
-    EXPECT_EQ (countPixels (picture, juce::Colours::black), 0);
-    EXPECT_GT (countPixels (picture, palette.modulationAccent), 100);
-    EXPECT_GT (countPixels (picture, palette.headerBackground), 100);
+    EXPECT_EQ (guitest::countPixels (picture, juce::Colours::white), 0);
+    EXPECT_EQ (guitest::countPixels (picture, juce::Colours::black), 0);
+    EXPECT_GT (guitest::countPixels (picture, palette.modulationAccent), 100);
+    EXPECT_GT (guitest::countPixels (picture, palette.headerBackground), 100);
 }

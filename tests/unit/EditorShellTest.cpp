@@ -21,14 +21,6 @@ std::vector<juce::Rectangle<int>> panelBounds (MainComponent& content)
     return bounds;
 }
 
-int countPixels (const juce::Image& image, juce::Colour colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += image.getPixelAt (x, y) == colour ? 1 : 0;
-    return count;
-}
 } // namespace
 
 class EditorShell : public FreshProcessorTest
@@ -185,8 +177,8 @@ TEST_F (EditorShell, rendersEveryPanelAtTheDesignSizeAndTwiceIt)
         // Each accent shows in solid areas of icons, pointers or the preset name.
         for (const auto accent : { palette.delayAccent, palette.delayModAccent, palette.masterAccent,
                                    palette.distortionAccent, palette.presetAccent })
-            EXPECT_GT (countPixels (image, accent), 20) << accent.toDisplayString (true);
-        EXPECT_GT (countPixels (image, palette.background), width * width / 20) << "panel backgrounds";
-        EXPECT_GT (countPixels (image, juce::Colours::black), 2 * width) << "frame and gaps";
+            EXPECT_GT (guitest::countPixels (image, accent), 20) << accent.toDisplayString (true);
+        EXPECT_GT (guitest::countPixels (image, palette.background), width * width / 20) << "panel backgrounds";
+        EXPECT_GT (guitest::countPixels (image, juce::Colours::black), 2 * width) << "frame and gaps";
     }
 }
