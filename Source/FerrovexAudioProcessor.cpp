@@ -302,7 +302,8 @@ bool FerrovexAudioProcessor::replaceStateFromXml (const juce::XmlElement& xml)
     // a partial state must leave them where they are, so their current values are
     // written into the tree before it is applied. It also applies every child that names
     // a parameter, in order, and resets the parameter at one without a value: such a
-    // child is given the value the parameter has reached by then.
+    // child is given the value the parameter has reached by then. Values are read here,
+    // once, so that the framework never reads a number from text itself.
     for (int index = 0; index < numParameters; ++index)
     {
         const auto id = parameterIdFor (index);
@@ -318,8 +319,8 @@ bool FerrovexAudioProcessor::replaceStateFromXml (const juce::XmlElement& xml)
 
             if (! child.hasProperty ("value"))
                 child.setProperty ("value", valueSoFar, nullptr);
-            else if (std::isnan (child["value"].toString().getDoubleValue()))
-                child.setProperty ("value", 0.0, nullptr);
+            else
+                child.setProperty ("value", StateBlock::readValue (child["value"].toString()), nullptr);
 
             valueSoFar = child["value"];
         }

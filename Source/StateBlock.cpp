@@ -99,3 +99,44 @@ std::unique_ptr<juce::XmlElement> StateBlock::parseXmlText (const char* utf8, si
 
     return juce::parseXML (text);
 }
+
+double StateBlock::readValue (const juce::String& text)
+{
+    const auto value = withBoundedExponent (text).getDoubleValue();
+    return std::isnan (value) ? 0.0 : value;
+}
+
+// The framework's reader overflows an int on an exponent of ten digits or more. From
+// five significant digits on, every exponent makes the number infinite or zero, so a
+// longer one is cut to 99999, keeping its sign.
+juce::String StateBlock::withBoundedExponent (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    p.incrementToEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    while (p.isDigit() || *p == '.')
+        ++p;
+
+    if (*p != 'e' && *p != 'E')
+        return text;
+
+    if (*++p == '-' || *p == '+')
+        ++p;
+
+    while (*p == '0')
+        ++p;
+
+    const auto digitsStart = p;
+    int digits = 0;
+
+    for (; p.isDigit(); ++p)
+        ++digits;
+
+    if (digits <= 5)
+        return text;
+
+    return juce::String (text.getCharPointer(), digitsStart) + "99999" + juce::String (p);
+}

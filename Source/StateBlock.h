@@ -16,4 +16,11 @@ public:
     static std::unique_ptr<juce::XmlElement> parseXmlText (const char* utf8, size_t numBytes);
 
     static constexpr int maximumElementDepth = 64;
+
+    // A parameter's "value" as the framework reads numbers, the leading decimal number of
+    // the text or 0 when there is none, with not-a-number read as 0 as well.
+    static double readValue (const juce::String& text);
+
+private:
+    static juce::String withBoundedExponent (const juce::String& text);
 };

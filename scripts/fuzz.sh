@@ -36,7 +36,6 @@ mkdir -p "$HOME"
 unset XDG_CONFIG_HOME
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 
 findings="$build_dir/findings"
 mkdir -p "$findings"
@@ -55,21 +54,26 @@ for target in "${targets[@]}"; do
   pids[$target]=$!
 done
 
+passed=0
 failed=0
 for target in "${targets[@]}"; do
   status=0
   wait "${pids[$target]}" || status=$?
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
   if ((status == 0)); then
+    passed=$((passed + 1))
     echo "fuzz_$target: ${executions:-?} executions in $seconds s, no failure"
     if $update_corpus; then
       "$build_dir/fuzz/fuzz_$target" -merge=1 "$root/fuzz/corpus/$target" "$work/corpus-$target" \
         >"$work/$target-merge.log" 2>&1
     fi
   else
-    failed=1
+    failed=$((failed + 1))
     tail -n 80 "$work/$target.log" >&2
     echo "fuzz_$target: FAILED after ${executions:-?} executions (exit $status); input kept in $findings/" >&2
   fi
 done
-exit "$failed"
+
+# The closing line in the form test runners use.
+echo "fuzz: $passed passed, $failed failed"
+((failed == 0))

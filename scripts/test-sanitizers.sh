@@ -18,7 +18,11 @@ case "$kind" in
   *) echo "usage: $0 [address|thread] [ctest arguments...]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/configure.sh" "$build_dir" -DFERROVEX_SANITIZE="$kind"
+# Built at -O1, as the sanitizers' own documentation advises: with them, that takes well
+# under two thirds of the time -O3 does, and keeps their reports close to the source. The
+# framework adds -O3 to Release builds, hence a build type of our own.
+"$root/scripts/configure.sh" "$build_dir" -DFERROVEX_SANITIZE="$kind" -DCMAKE_BUILD_TYPE=Sanitize \
+  -DCMAKE_CXX_FLAGS_SANITIZE="-O1" -DCMAKE_C_FLAGS_SANITIZE="-O1"
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"

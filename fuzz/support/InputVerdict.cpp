@@ -12,6 +12,24 @@ bool endsInHexReference (const juce::String& text)
     const auto start = text.lastIndexOfIgnoreCase ("&#x");
     return start >= 0 && text.substring (start + 3).containsOnly ("0123456789abcdefABCDEF");
 }
+// Where the framework's parser looks for a document type declaration: after whitespace,
+// comments and processing instructions (the XML declaration among them).
+bool declaresDocumentType (const juce::String& text)
+{
+    auto rest = text;
+
+    for (;;)
+    {
+        rest = rest.trimStart();
+
+        if (rest.startsWith ("<!--"))
+            rest = rest.substring (4).fromFirstOccurrenceOf ("-->", false, false);
+        else if (rest.startsWith ("<?"))
+            rest = rest.substring (2).fromFirstOccurrenceOf ("?>", false, false);
+        else
+            return rest.startsWith ("<!DOCTYPE");
+    }
+}
 } // namespace
 
 InputVerdict InputVerdict::forStateBlock (const juce::uint8* data, size_t size)
@@ -39,7 +57,7 @@ InputVerdict InputVerdict::forText (const char* text, size_t size)
 
     // Never handed to the parser here either: it would expand the declared entities
     // without limit. Fuzz inputs are small, so plain nesting cannot exhaust the stack.
-    if (decoded.contains ("<!DOCTYPE"))
+    if (declaresDocumentType (decoded))
         return {};
 
     if (decoded.trimStart().indexOf (1, "<?") >= 0 || endsInHexReference (decoded))

@@ -1,6 +1,7 @@
 #include "ProcessorUnderFuzz.h"
 
 #include "InputVerdict.h"
+#include "StateBlock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,13 +15,19 @@ juce::RangedAudioParameter& parameterAt (const FerrovexAudioProcessor& processor
     return *parameter;
 }
 
+int indexOfParameter (const juce::String& id)
+{
+    for (int index = 0; index < numParameters; ++index)
+        if (id == parameterIdFor (index))
+            return index;
+
+    return -1;
+}
+
 // The value a parameter takes when a state sets it to this number, as the host would
 // see it: clamped into the range, then snapped to the interval.
 float valueAfterSetting (const juce::RangedAudioParameter& parameter, float current, float requested)
 {
-    if (std::isnan (requested))
-        requested = 0.0f;
-
     if (requested == current)
         return current;
 
@@ -37,12 +44,6 @@ bool isOnInterval (const juce::NormalisableRange<float>& range, float value)
 }
 } // namespace
 
-ProcessorUnderFuzz::ProcessorUnderFuzz()
-    : first (std::make_unique<FerrovexAudioProcessor>()),
-      second (std::make_unique<FerrovexAudioProcessor>())
-{
-}
-
 void ProcessorUnderFuzz::require (bool condition, const char* what)
 {
     if (condition)
@@ -53,7 +54,7 @@ void ProcessorUnderFuzz::require (bool condition, const char* what)
     __builtin_trap();
 }
 
-std::vector<float> ProcessorUnderFuzz::values() const { return valuesOf (*first); }
+std::vector<float> ProcessorUnderFuzz::values() const { return valuesOf (first); }
 
 std::vector<float> ProcessorUnderFuzz::valuesOf (const FerrovexAudioProcessor& processor)
 {
@@ -72,14 +73,13 @@ std::vector<float> ProcessorUnderFuzz::valuesAfterApplying (const juce::XmlEleme
 
     for (const auto& child : juce::ValueTree::fromXml (document))
     {
-        for (int index = 0; index < numParameters; ++index)
-        {
-            if (child.getProperty ("id").toString() == parameterIdFor (index) && child.hasProperty ("value"))
-            {
-                auto& value = expected[(size_t) index];
-                value = valueAfterSetting (parameterAt (*first, index), value, (float) child.getProperty ("value"));
-            }
-        }
+        const auto index = indexOfParameter (child.getProperty ("id").toString());
+        if (index < 0 || ! child.hasProperty ("value"))
+            continue;
+
+        const auto requested = (float) StateBlock::readValue (child.getProperty ("value").toString());
+        auto& value = expected[(size_t) index];
+        value = valueAfterSetting (parameterAt (first, index), value, requested);
     }
 
     return expected;
@@ -105,9 +105,9 @@ void ProcessorUnderFuzz::requireLegalValues() const
 {
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& parameter = parameterAt (*first, i);
+        const auto& parameter = parameterAt (first, i);
         const auto& range = parameter.getNormalisableRange();
-        const auto value = first->parameterValues[(size_t) i]->load();
+        const auto value = first.parameterValues[(size_t) i]->load();
 
         require (value >= range.start && value <= range.end, "every value lies in its parameter's range");
         require (isOnInterval (range, value), "every value lies on its parameter's interval");
@@ -121,21 +121,19 @@ void ProcessorUnderFuzz::requireLegalValues() const
 void ProcessorUnderFuzz::requireSaveLoadsBack()
 {
     juce::MemoryBlock block;
-    first->getStateInformation (block);
+    first.getStateInformation (block);
 
     const auto saved = InputVerdict::forStateBlock (static_cast<const juce::uint8*> (block.getData()), block.getSize());
-    if (saved.kind != InputVerdict::mayApply)
-        std::fprintf (stderr, "saved state: %s\n", static_cast<const char*> (block.getData()) + 8);
-
-    require (saved.kind == InputVerdict::mayApply, "a saved state is a block the plug-in may apply");
-    require (saved.document->getTagName() == "Ferrovex_State", "a saved state's root has our own capitals");
-
     moveSecondAwayFromFirst();
-    second->setStateInformation (block.getData(), (int) block.getSize());
-    if (valuesOf (*second) != values())
-        std::fprintf (stderr, "saved state: %s\n", saved.document->toString().toRawUTF8());
+    second.setStateInformation (block.getData(), (int) block.getSize());
+    const auto restored = valuesOf (second);
 
-    requireSame (values(), valuesOf (*second), "a saved state loads back to the same values");
+    const auto savedIsFine = saved.kind == InputVerdict::mayApply && saved.document->getTagName() == "Ferrovex_State";
+    if (! savedIsFine || restored != values())
+        std::fprintf (stderr, "saved state: %.*s\n", (int) block.getSize() - 8, static_cast<const char*> (block.getData()) + 8);
+
+    require (savedIsFine, "a saved state is a block the plug-in may apply, with our own root");
+    requireSame (values(), restored, "a saved state loads back to the same values");
 }
 
 // So that loading the saved state has something to change, and a block that changed
@@ -144,7 +142,7 @@ void ProcessorUnderFuzz::moveSecondAwayFromFirst()
 {
     for (int i = 0; i < numParameters; ++i)
     {
-        auto& parameter = parameterAt (*second, i);
-        parameter.setValueNotifyingHost (parameterAt (*first, i).getValue() < 0.5f ? 1.0f : 0.0f);
+        auto& parameter = parameterAt (second, i);
+        parameter.setValueNotifyingHost (parameterAt (first, i).getValue() < 0.5f ? 1.0f : 0.0f);
     }
 }

@@ -10,9 +10,7 @@
 class ProcessorUnderFuzz
 {
 public:
-    ProcessorUnderFuzz();
-
-    FerrovexAudioProcessor& processor() { return *first; }
+    FerrovexAudioProcessor& processor() { return first; }
 
     std::vector<float> values() const;
 
@@ -38,6 +36,6 @@ private:
     void moveSecondAwayFromFirst();
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    std::unique_ptr<FerrovexAudioProcessor> first;
-    std::unique_ptr<FerrovexAudioProcessor> second;
+    FerrovexAudioProcessor first;
+    FerrovexAudioProcessor second;
 };

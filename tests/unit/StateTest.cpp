@@ -139,6 +139,9 @@ TEST_F (StateTest, valuesAreClampedSnappedAndNonNumbersReadAsZero)
                <PARAM id="master_amp" value="-1000"/>
                <PARAM id="delay1_damp" value="nan"/>
                <PARAM id="env1_sens" value="1e400"/>
+               <PARAM id="env2_sens" value="1e4000000000000"/>
+               <PARAM id="env1_attack" value="1e-4000000000000"/>
+               <PARAM id="lfo2_rate" value="1e0000000000001"/>
              </Ferrovex_State>)");
 
     EXPECT_FLOAT_EQ (get (delay1_time), 2000.0f);
@@ -147,6 +150,9 @@ TEST_F (StateTest, valuesAreClampedSnappedAndNonNumbersReadAsZero)
     EXPECT_FLOAT_EQ (get (master_amp), -36.0f);
     EXPECT_FLOAT_EQ (get (delay1_damp), 100.0f);
     EXPECT_FLOAT_EQ (get (env1_sens), 24.0f);
+    EXPECT_FLOAT_EQ (get (env2_sens), 24.0f);
+    EXPECT_FLOAT_EQ (get (env1_attack), 1.0f);
+    EXPECT_FLOAT_EQ (get (lfo2_rate), 10.0f);
 }
 
 TEST_F (StateTest, unknownChildrenAreCarriedThroughAndIdsMatchWithCase)
@@ -268,9 +274,9 @@ TEST_F (StateTest, hostileTextNeverCrashesAndChangesNothingInvalid)
     EXPECT_EQ (allValues(), expected);
 }
 
-// The depth check before the framework's parser follows plain XML in all its forms, and
+// The check before the framework's parser follows plain XML in all its forms, and
 // refuses what the parser reads more leniently than XML allows.
-TEST_F (StateTest, depthCheckReadsPlainXmlAndRefusesWhatItCannotFollow)
+TEST_F (StateTest, precheckReadsPlainXmlAndRefusesWhatTheParserMishandles)
 {
     auto withDelayTime = [] (const std::string& before, const std::string& after = {})
     {
