@@ -153,10 +153,13 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels()); ++channel)
         wetBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
 
+    // Read once, so that the sources compute exactly what the lines then read.
+    const auto sources = readLineSources();
+
     readTempo();
-    updateEnvelopes (buffer, numSamples);
-    updateLfos (numSamples);
-    updateDelayLines();
+    updateEnvelopes (buffer, numSamples, sources);
+    updateLfos (numSamples, sources);
+    updateDelayLines (sources);
 
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
     router.process (wetBuffer, numSamples);
@@ -185,10 +188,44 @@ void FerrovexAudioProcessor::readTempo() noexcept
     tempo.bpm = juce::jmax (1.0f, finiteOrZero ((float) bpm));
 }
 
-void FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples) noexcept
+FerrovexAudioProcessor::LineSources FerrovexAudioProcessor::readLineSources() const noexcept
+{
+    LineSources sources;
+
+    for (size_t i = 0; i < sources.size(); ++i)
+        sources[i] = { juce::roundToInt (parameterValue (delayParameters[i].timeSource)),
+                       juce::roundToInt (parameterValue (delayParameters[i].feedbackSource)) };
+
+    return sources;
+}
+
+// How many of this block's first samples the delay lines read from the k-th source of a
+// kind (the k-th envelope or LFO, plain or inverted): a time modulation reads every
+// sample, a feedback modulation only the first.
+int FerrovexAudioProcessor::samplesReadFrom (const LineSources& sources, ModSource firstOfKind,
+                                             size_t k, int numSamples) noexcept
+{
+    const auto plain = (int) firstOfKind + 2 * (int) k;
+    const auto follows = [plain] (int choice) { return choice == plain || choice == plain + 1; };
+    auto count = 0;
+
+    for (const auto& line : sources)
+    {
+        if (follows (line.time))
+            count = numSamples;
+        else if (follows (line.feedback))
+            count = juce::jmax (count, 1);
+    }
+
+    return count;
+}
+
+void FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept
 {
     for (size_t i = 0; i < envelopes.size(); ++i)
     {
+        envelopes[i].setSamplesRead (samplesReadFrom (sources, ModSource::envelope1, i, numSamples));
+
         const auto& ids = envelopeParameters[i];
         const auto rate = envelopes[i].getSampleRate();
         envelopes[i].setParameters (juce::Decibels::decibelsToGain (parameterValue (ids.sensitivity)),
@@ -199,10 +236,12 @@ void FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dr
     EnvelopeFollower::processPair (envelopes[0], envelopes[1], dry, numSamples);
 }
 
-void FerrovexAudioProcessor::updateLfos (int numSamples) noexcept
+void FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sources) noexcept
 {
     for (size_t i = 0; i < lfos.size(); ++i)
     {
+        lfos[i].setSamplesRead (samplesReadFrom (sources, ModSource::lfo1, i, numSamples));
+
         const auto& ids = lfoParameters[i];
         const auto rateHz = parameterValue (ids.sync) > 0.5f
                                 ? syncedRateHz (juce::roundToInt (parameterValue (ids.syncedRate)), tempo.bpm)
@@ -214,7 +253,7 @@ void FerrovexAudioProcessor::updateLfos (int numSamples) noexcept
         lfo.process (numSamples);
 }
 
-void FerrovexAudioProcessor::updateDelayLines() noexcept
+void FerrovexAudioProcessor::updateDelayLines (const LineSources& sources) noexcept
 {
     const std::array<DelayLine*, 2> lines { &delay1, &delay2 };
 
@@ -223,9 +262,9 @@ void FerrovexAudioProcessor::updateDelayLines() noexcept
         auto& line = *lines[i];
         const auto& ids = delayParameters[i];
 
-        line.setModulation (modulationChannel (juce::roundToInt (parameterValue (ids.timeSource))),
+        line.setModulation (modulationChannel (sources[i].time),
                             limitedProportion (parameterValue (ids.timeDepth)),
-                            modulationChannel (juce::roundToInt (parameterValue (ids.feedbackSource))),
+                            modulationChannel (sources[i].feedback),
                             limitedProportion (parameterValue (ids.feedbackDepth)));
         line.setTimeMs (parameterValue (ids.time));
         line.setFeedback (limitedProportion (parameterValue (ids.feedback)));

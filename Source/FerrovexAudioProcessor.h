@@ -77,11 +77,22 @@ public:
     bool replaceStateFromXml (const juce::XmlElement& xml);
 
 private:
+    // The modulation sources a delay line follows, as source-choice indices.
+    struct SourceChoices
+    {
+        int time = 0;
+        int feedback = 0;
+    };
+
+    using LineSources = std::array<SourceChoices, 2>;
+
     void renderBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void readTempo() noexcept;
-    void updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
-    void updateLfos (int numSamples) noexcept;
-    void updateDelayLines() noexcept;
+    LineSources readLineSources() const noexcept;
+    static int samplesReadFrom (const LineSources& sources, ModSource firstOfKind, size_t k, int numSamples) noexcept;
+    void updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept;
+    void updateLfos (int numSamples, const LineSources& sources) noexcept;
+    void updateDelayLines (const LineSources& sources) noexcept;
     const float* modulationChannel (int sourceIndex) const noexcept;
     float parameterValue (ParameterIndex index) const noexcept;
 

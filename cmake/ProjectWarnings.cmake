@@ -1,9 +1,12 @@
-# Warnings are errors in the project's own sources; the framework's sources, which are
-# compiled into the same targets, keep their own warning level.
+# The project's own sources are compiled with warnings as errors, and with the
+# sanitizers' instrumentation when a sanitizer or fuzzing build asks for it; the
+# framework's sources, which are compiled into the same targets, keep their own warning
+# level.
 set(FERROVEX_WARNING_FLAGS
     -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Wunused -Woverloaded-virtual
     -Wcast-align -Wformat=2)
 
-function(ferrovex_enable_warnings)
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${FERROVEX_WARNING_FLAGS}")
+function(ferrovex_own_sources)
+    set_source_files_properties(${ARGN} PROPERTIES
+        COMPILE_OPTIONS "${FERROVEX_WARNING_FLAGS};${FERROVEX_SANITIZER_FLAGS}")
 endfunction()

@@ -35,6 +35,11 @@ void EnvelopeFollower::setParameters (float sensitivityGain, float attackInSampl
     releaseSamples = releaseInSamples;
 }
 
+void EnvelopeFollower::setSamplesRead (int count) noexcept
+{
+    samplesRead = count;
+}
+
 void EnvelopeFollower::process (const juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
     processTogether<1> ({ this }, dry, numSamples);
@@ -101,7 +106,8 @@ void EnvelopeFollower::processTogether (const std::array<EnvelopeFollower*, numF
     for (size_t k = 0; k < numFollowers; ++k)
     {
         followers[k]->level = current[k];
-        writeInverted (envelope[k], followers[k]->sourceBuffer.getWritePointer (1), numSamples);
+        writeInverted (envelope[k], followers[k]->sourceBuffer.getWritePointer (1),
+                       juce::jmin (numSamples, followers[k]->samplesRead));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 
 // Tracks the level of the dry input: a one-pole smoother of the channel-averaged
 // rectified signal that rises with the attack time and falls with the release time.
@@ -12,6 +13,12 @@ class EnvelopeFollower
 public:
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
     void setParameters (float sensitivityGain, float attackInSamples, float releaseInSamples) noexcept;
+
+    // How many of a block's first samples anyone reads: a delay time reads all of them,
+    // a feedback only the first. The level runs through the whole block regardless; the
+    // inverted envelope is written no further than this.
+    void setSamplesRead (int count) noexcept;
+
     void process (const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
     // Two followers of the same input in one pass: each level is a chain of dependent
@@ -37,4 +44,5 @@ private:
     float sensitivity = 1.0f;
     float sampleRate = 44100.0f;
     float level = 0.0f;
+    int samplesRead = std::numeric_limits<int>::max();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FiniteSamples.h"
+#include "VectorPairs.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -13,7 +14,7 @@
 // rounded to float, a corner of a few hertz puts a pole on or outside the unit circle
 // at some sample rates (5 Hz at 96, 128 and 176.4 kHz), and the output then grows
 // without bound. The states live here so that both channels of a stereo block run in
-// one loop.
+// one loop, as the two lanes of a vector.
 class HighPassFilter
 {
 public:
@@ -27,10 +28,10 @@ public:
         size_t channel = 0;
 
         for (; channel + 2 <= numChannels; channel += 2)
-            processChannels<2> (block, channel);
+            processPair (block, channel);
 
         for (; channel < numChannels; ++channel)
-            processChannels<1> (block, channel);
+            processSingle (block, channel);
     }
 
 private:
@@ -48,37 +49,50 @@ private:
         return magnitude > 1.0e-8 && magnitude < 1.0e30 ? state : 0.0;
     }
 
-    template <size_t numChannels>
-    void processChannels (const juce::dsp::AudioBlock<float>& block, size_t firstChannel) noexcept
+    // Two channels side by side in the lanes of one vector: each lane does exactly the
+    // arithmetic of the single-channel loop, in half the instructions.
+    void processPair (const juce::dsp::AudioBlock<float>& block, size_t firstChannel) noexcept
     {
+        using Pair = DoublePair;
         const auto [b0, b1, b2, a1, a2] = coefficients;
-        std::array<float*, numChannels> samples {};
-        std::array<State, numChannels> state {};
-
-        for (size_t c = 0; c < numChannels; ++c)
-        {
-            samples[c] = block.getChannelPointer (firstChannel + c);
-            state[c] = states[firstChannel + c];
-        }
+        const Pair vb0 { b0, b0 }, vb1 { b1, b1 }, vb2 { b2, b2 }, va1 { a1, a1 }, va2 { a2, a2 };
+        auto* left = block.getChannelPointer (firstChannel);
+        auto* right = block.getChannelPointer (firstChannel + 1);
+        auto& leftState = states[firstChannel];
+        auto& rightState = states[firstChannel + 1];
+        Pair first { leftState.first, rightState.first };
+        Pair second { leftState.second, rightState.second };
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
-            for (size_t c = 0; c < numChannels; ++c)
-            {
-                const auto input = samples[c][i];
-                const auto output = (input * b0) + state[c].first;
-                state[c].first = (input * b1) - (output * a1) + state[c].second;
-                state[c].second = (input * b2) - (output * a2);
-                samples[c][i] = output;
-            }
+            const Pair input { left[i], right[i] };
+            const auto output = (input * vb0) + first;
+            first = (input * vb1) - (output * va1) + second;
+            second = (input * vb2) - (output * va2);
+            left[i] = (float) output[0];
+            right[i] = (float) output[1];
         }
 
-        for (size_t c = 0; c < numChannels; ++c)
+        leftState = { settled (first[0]), settled (second[0]) };
+        rightState = { settled (first[1]), settled (second[1]) };
+    }
+
+    void processSingle (const juce::dsp::AudioBlock<float>& block, size_t channel) noexcept
+    {
+        const auto [b0, b1, b2, a1, a2] = coefficients;
+        auto* samples = block.getChannelPointer (channel);
+        auto state = states[channel];
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
-            state[c].first = settled (state[c].first);
-            state[c].second = settled (state[c].second);
-            states[firstChannel + c] = state[c];
+            const auto input = samples[i];
+            const auto output = (input * b0) + state.first;
+            state.first = (input * b1) - (output * a1) + state.second;
+            state.second = (input * b2) - (output * a2);
+            samples[i] = (float) output;
         }
+
+        states[channel] = { settled (state.first), settled (state.second) };
     }
 
     std::array<double, 5> coefficients {}; // b0, b1, b2, a1, a2, normalised by a0

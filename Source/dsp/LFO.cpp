@@ -98,6 +98,11 @@ void LFO::setWaveAndRate (int newWave, float rateHz) noexcept
     resetGlide();
 }
 
+void LFO::setSamplesRead (int count) noexcept
+{
+    samplesRead = count;
+}
+
 void LFO::process (int numSamples) noexcept
 {
     const auto increment = rate / sampleRate;
@@ -109,7 +114,7 @@ void LFO::process (int numSamples) noexcept
     else
         readTable (numSamples, increment);
 
-    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), numSamples);
+    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), juce::jmin (numSamples, samplesRead));
 }
 
 const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept
@@ -127,12 +132,19 @@ void LFO::readTable (int numSamples, float increment) noexcept
     // point on all read the guard point, which repeats the last point, so limiting them
     // to the last point reads the same values without leaving the table.
     const auto lastPoint = points - 1.0f;
+    const auto lookedUp = juce::jmin (numSamples, samplesRead);
     auto current = phase;
     auto previous = lastPhase;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < lookedUp; ++i)
     {
         output[i] = table.getUnchecked (juce::jmin (current * points, lastPoint));
+        previous = current;
+        current = advance (current, increment);
+    }
+
+    for (int i = lookedUp; i < numSamples; ++i)
+    {
         previous = current;
         current = advance (current, increment);
     }

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
 
     // A wave index outside the wave list keeps the current wave.
     void setWaveAndRate (int newWave, float rateHz) noexcept;
+
+    // How many of a block's first samples anyone reads: a delay time reads all of them,
+    // a feedback only the first. The phase and the random draws run through the whole
+    // block regardless; the wave is looked up and inverted no further than this.
+    void setSamplesRead (int count) noexcept;
+
     void process (int numSamples) noexcept;
 
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
@@ -50,6 +57,7 @@ private:
     float rate = 1.0f;
     float sampleRate = 44100.0f;
     int wave = (int) LFOWave::sine;
+    int samplesRead = std::numeric_limits<int>::max();
 
     // The phase of the previous sample; a phase below it means a new cycle has begun.
     float lastPhase = 1.0f;

@@ -156,3 +156,22 @@ TEST (EnvelopeFollower, aPairFollowsExactlyAsEachWouldAlone)
             }
     }
 }
+
+TEST (EnvelopeFollower, skippingTheUnreadInvertedChannelKeepsTheLevelExact)
+{
+    TestFollower onDemand (2.0f, 1.0f, 250.0f), everything (2.0f, 1.0f, 250.0f);
+    const auto signal = dsptest::makeNoise (2, 512, 0.7f, 5);
+
+    for (auto count : { 0, 1, 0, 512 })
+    {
+        onDemand.follower.setSamplesRead (count);
+        onDemand.follower.process (signal, 512);
+        everything.follower.process (signal, 512);
+
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (onDemand.follower.getSourceBuffer().getSample (0, i), everything.follower.getSourceBuffer().getSample (0, i));
+
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ (onDemand.follower.getSourceBuffer().getSample (1, i), everything.follower.getSourceBuffer().getSample (1, i));
+    }
+}

@@ -305,6 +305,7 @@ TEST_P (SignalPathTempo, comesFromThePlayHeadAndNeverFallsBelowOneBeatPerMinute)
     rig.processor.setPlayHead (GetParam().hasPlayHead ? &playHead : nullptr);
     dsptest::setParameter (rig.processor, lfo1_sync, 1.0f);
     dsptest::setParameter (rig.processor, lfo1_synced_rate, 3.0f);
+    dsptest::setParameter (rig.processor, delay1_time_mod_src, (float) ModSource::lfo1);
     rig.prepare();
     rig.render (dsptest::makeNoise (2, maxBlock, 0.1f, 1));
 
