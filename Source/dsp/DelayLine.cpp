@@ -3,6 +3,7 @@
 #include "BlockGain.h"
 #include "FiniteSamples.h"
 #include "ScratchLength.h"
+#include "VectorPairs.h"
 
 namespace
 {
@@ -239,24 +240,31 @@ void DelayLine::processRun (const juce::dsp::AudioBlock<float>& block, size_t fi
     // it is; what goes back into the memory is the damped echo times the feedback plus
     // the input, saturated. The echo is always finite; the input is made finite, so NaN
     // and infinities never reach the saturator's table index.
-    const auto [b0, b1, a1] = dampingCoefficients;
-
-    for (int i = 0; i < runLength; ++i)
+    if constexpr (numChannels == 2)
     {
-        const auto point = readPoints[(size_t) i];
-        const auto fraction = readFractions[(size_t) i];
+        echoPair (stored, pending, samples, damping, runLength, feedbackGain);
+    }
+    else
+    {
+        const auto [b0, b1, a1] = dampingCoefficients;
 
-        // The exact difference rounded once, as when it is formed in double precision
-        // and rounded to float.
-        const auto remainder = 1.0f - fraction;
-
-        for (size_t c = 0; c < numChannels; ++c)
+        for (int i = 0; i < runLength; ++i)
         {
-            const auto heard = fraction * stored[c][point + 1] + remainder * stored[c][point];
-            const auto damped = heard * b0 + damping[c];
-            damping[c] = heard * b1 - damped * a1;
-            pending[c][i] = limitForSaturator (damped * feedbackGain + finiteOrZero (samples[c][i]));
-            samples[c][i] = heard;
+            const auto point = readPoints[(size_t) i];
+            const auto fraction = readFractions[(size_t) i];
+
+            // The exact difference rounded once, as when it is formed in double
+            // precision and rounded to float.
+            const auto remainder = 1.0f - fraction;
+
+            for (size_t c = 0; c < numChannels; ++c)
+            {
+                const auto heard = fraction * stored[c][point + 1] + remainder * stored[c][point];
+                const auto damped = heard * b0 + damping[c];
+                damping[c] = heard * b1 - damped * a1;
+                pending[c][i] = limitForSaturator (damped * feedbackGain + finiteOrZero (samples[c][i]));
+                samples[c][i] = heard;
+            }
         }
     }
 
@@ -272,6 +280,44 @@ void DelayLine::processRun (const juce::dsp::AudioBlock<float>& block, size_t fi
 
     for (size_t c = 0; c < numChannels; ++c)
         writePositions[firstChannel + c] = nextWritePosition;
+}
+
+// The loop of processRun for a stereo pair, the two channels in the lanes of one
+// vector: each lane does exactly the arithmetic of the single-channel loop, and the
+// limiting is the comparisons std::max and std::min make.
+void DelayLine::echoPair (const std::array<float*, 2>& stored, const std::array<float*, 2>& pending,
+                          const std::array<float*, 2>& samples, std::array<float, 2>& damping,
+                          int runLength, float feedbackGain) const noexcept
+{
+    const auto [b0, b1, a1] = dampingCoefficients;
+    const FloatPair vb0 { b0, b0 }, vb1 { b1, b1 }, va1 { a1, a1 }, gain { feedbackGain, feedbackGain };
+    const FloatPair lowest { -saturatorLimit, -saturatorLimit }, highest { saturatorLimit, saturatorLimit };
+    FloatPair state { damping[0], damping[1] };
+
+    for (int i = 0; i < runLength; ++i)
+    {
+        const auto point = readPoints[(size_t) i];
+        const auto fraction = readFractions[(size_t) i];
+        const auto remainder = 1.0f - fraction;
+        const FloatPair later { stored[0][point + 1], stored[1][point + 1] };
+        const FloatPair earlier { stored[0][point], stored[1][point] };
+        const FloatPair input { finiteOrZero (samples[0][i]), finiteOrZero (samples[1][i]) };
+
+        const auto heard = FloatPair { fraction, fraction } * later + FloatPair { remainder, remainder } * earlier;
+        const auto damped = heard * vb0 + state;
+        state = heard * vb1 - damped * va1;
+
+        auto written = damped * gain + input;
+        written = written < lowest ? lowest : written;
+        written = highest < written ? highest : written;
+
+        pending[0][i] = written[0];
+        pending[1][i] = written[1];
+        samples[0][i] = heard[0];
+        samples[1][i] = heard[1];
+    }
+
+    damping = { state[0], state[1] };
 }
 
 // Fills the read point and fraction of every sample of a run from its delay.
