@@ -3,7 +3,10 @@
 #include "BlockGain.h"
 #include "FiniteSamples.h"
 #include "ScratchLength.h"
-#include "VectorPairs.h"
+#include "VectorLanes.h"
+
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -19,23 +22,79 @@ namespace
     constexpr int guardSamples = 2;
 
     // LookupTableTransform::processSample over -5..5: the sample is limited to the
-    // range, scaled to a table index, and read by linear interpolation between the two
-    // neighbouring points. The limiting happens where the value is formed, so the loop
-    // that reads the table has no comparisons to branch on.
+    // range (as std::max, then std::min, compare), scaled to a table index, and read by
+    // linear interpolation between the two neighbouring points.
     constexpr auto saturatorScaler = (float) (saturatorPoints - 1) / (saturatorLimit - -saturatorLimit);
     constexpr auto saturatorOffset = saturatorLimit * saturatorScaler;
 
-    inline float limitForSaturator (float sample) noexcept
+    template <typename Value>
+    inline Value limitForSaturator (Value sample, Value lowest, Value highest) noexcept
     {
-        return std::min (std::max (sample, -saturatorLimit), saturatorLimit);
+        sample = sample < lowest ? lowest : sample;
+        return highest < sample ? highest : sample;
     }
 
-    inline float saturateLimited (const float* table, float limited) noexcept
+    inline float saturate (const float* table, float sample) noexcept
     {
+        const auto limited = limitForSaturator (sample, -saturatorLimit, saturatorLimit);
         const auto index = saturatorScaler * limited + saturatorOffset;
         const auto point = (int) index;
         const auto fraction = index - (float) point;
         return table[point] + fraction * (table[point + 1] - table[point]);
+    }
+
+    // Four samples at a time, in the lanes of one vector; each lane computes what the
+    // scalar function does. Reading the memory and the table at four places is four
+    // loads, but everything around them runs once for four samples.
+    FloatQuad splat (float value) noexcept
+    {
+        return FloatQuad { value, value, value, value };
+    }
+
+    template <typename Quad>
+    Quad loadQuad (const void* source) noexcept
+    {
+        Quad quad;
+        std::memcpy (&quad, source, sizeof (quad));
+        return quad;
+    }
+
+    void storeQuad (float* destination, FloatQuad quad) noexcept
+    {
+        std::memcpy (destination, &quad, sizeof (quad));
+    }
+
+    FloatQuad gather (const float* base, IntQuad at) noexcept
+    {
+        return FloatQuad { base[at[0]], base[at[1]], base[at[2]], base[at[3]] };
+    }
+
+    FloatQuad saturate (const float* table, FloatQuad sample) noexcept
+    {
+        const auto limited = limitForSaturator (sample, splat (-saturatorLimit), splat (saturatorLimit));
+        const auto index = splat (saturatorScaler) * limited + splat (saturatorOffset);
+        const auto point = __builtin_convertvector (index, IntQuad);
+        const auto fraction = index - __builtin_convertvector (point, FloatQuad);
+        const auto below = gather (table, point);
+        return below + fraction * (gather (table + 1, point) - below);
+    }
+
+    FloatQuad finiteOrZero (FloatQuad samples) noexcept
+    {
+        const auto magnitude = (FloatQuad) ((IntQuad) samples & 0x7fffffff);
+        return magnitude <= splat (std::numeric_limits<float>::max()) ? samples : splat (0.0f);
+    }
+
+    // The saturated values of a stretch of a run, into consecutive memory.
+    void saturateInto (float* destination, const float* table, const float* values, int count) noexcept
+    {
+        int i = 0;
+
+        for (; i + 4 <= count; i += 4)
+            storeQuad (destination + i, saturate (table, loadQuad<FloatQuad> (values + i)));
+
+        for (; i < count; ++i)
+            destination[i] = saturate (table, values[i]);
     }
 }
 
@@ -216,6 +275,13 @@ float DelayLine::blockFeedback() const noexcept
     return juce::jlimit (0.0f, 1.0f, feedback + modulation);
 }
 
+// The echo, read with linear interpolation between two memory points, is heard as it
+// is; what goes back into the memory is the damped echo times the feedback plus the
+// input, saturated. Within a run no sample reads what another writes, so each step runs
+// through the whole run before the next: the reads and the saturation four samples at a
+// time, the damping filters (the one step that depends on the sample before) for all
+// channels side by side. The echo is always finite; the input is made finite, so NaN and
+// infinities never reach the saturator's table index.
 template <size_t numChannels>
 void DelayLine::processRun (const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
                             int runStart, int runLength, float feedbackGain) noexcept
@@ -234,37 +300,19 @@ void DelayLine::processRun (const juce::dsp::AudioBlock<float>& block, size_t fi
         stored[c] = memory.getWritePointer ((int) (firstChannel + c));
         pending[c] = pendingWrites.getWritePointer ((int) c);
         damping[c] = dampingStates[firstChannel + c];
+        readEchoes (stored[c], samples[c], pending[c], runLength);
     }
 
-    // The echo, read with linear interpolation between two memory points, is heard as
-    // it is; what goes back into the memory is the damped echo times the feedback plus
-    // the input, saturated. The echo is always finite; the input is made finite, so NaN
-    // and infinities never reach the saturator's table index.
-    if constexpr (numChannels == 2)
-    {
-        echoPair (stored, pending, samples, damping, runLength, feedbackGain);
-    }
-    else
-    {
-        const auto [b0, b1, a1] = dampingCoefficients;
+    const auto [b0, b1, a1] = dampingCoefficients;
 
-        for (int i = 0; i < runLength; ++i)
+    for (int i = 0; i < runLength; ++i)
+    {
+        for (size_t c = 0; c < numChannels; ++c)
         {
-            const auto point = readPoints[(size_t) i];
-            const auto fraction = readFractions[(size_t) i];
-
-            // The exact difference rounded once, as when it is formed in double
-            // precision and rounded to float.
-            const auto remainder = 1.0f - fraction;
-
-            for (size_t c = 0; c < numChannels; ++c)
-            {
-                const auto heard = fraction * stored[c][point + 1] + remainder * stored[c][point];
-                const auto damped = heard * b0 + damping[c];
-                damping[c] = heard * b1 - damped * a1;
-                pending[c][i] = limitForSaturator (damped * feedbackGain + finiteOrZero (samples[c][i]));
-                samples[c][i] = heard;
-            }
+            const auto heard = samples[c][i];
+            const auto damped = heard * b0 + damping[c];
+            damping[c] = heard * b1 - damped * a1;
+            pending[c][i] = damped * feedbackGain + pending[c][i];
         }
     }
 
@@ -282,42 +330,35 @@ void DelayLine::processRun (const juce::dsp::AudioBlock<float>& block, size_t fi
         writePositions[firstChannel + c] = nextWritePosition;
 }
 
-// The loop of processRun for a stereo pair, the two channels in the lanes of one
-// vector: each lane does exactly the arithmetic of the single-channel loop, and the
-// limiting is the comparisons std::max and std::min make.
-void DelayLine::echoPair (const std::array<float*, 2>& stored, const std::array<float*, 2>& pending,
-                          const std::array<float*, 2>& samples, std::array<float, 2>& damping,
-                          int runLength, float feedbackGain) const noexcept
+// Replaces a run of input samples with the echoes read from the memory, keeping the
+// input, made finite, in inputs.
+void DelayLine::readEchoes (const float* channelMemory, float* samples, float* inputs, int runLength) const noexcept
 {
-    const auto [b0, b1, a1] = dampingCoefficients;
-    const FloatPair vb0 { b0, b0 }, vb1 { b1, b1 }, va1 { a1, a1 }, gain { feedbackGain, feedbackGain };
-    const FloatPair lowest { -saturatorLimit, -saturatorLimit }, highest { saturatorLimit, saturatorLimit };
-    FloatPair state { damping[0], damping[1] };
+    const auto* points = readPoints.data();
+    const auto* fractions = readFractions.data();
+    int i = 0;
 
-    for (int i = 0; i < runLength; ++i)
+    for (; i + 4 <= runLength; i += 4)
     {
-        const auto point = readPoints[(size_t) i];
-        const auto fraction = readFractions[(size_t) i];
-        const auto remainder = 1.0f - fraction;
-        const FloatPair later { stored[0][point + 1], stored[1][point + 1] };
-        const FloatPair earlier { stored[0][point], stored[1][point] };
-        const FloatPair input { finiteOrZero (samples[0][i]), finiteOrZero (samples[1][i]) };
-
-        const auto heard = FloatPair { fraction, fraction } * later + FloatPair { remainder, remainder } * earlier;
-        const auto damped = heard * vb0 + state;
-        state = heard * vb1 - damped * va1;
-
-        auto written = damped * gain + input;
-        written = written < lowest ? lowest : written;
-        written = highest < written ? highest : written;
-
-        pending[0][i] = written[0];
-        pending[1][i] = written[1];
-        samples[0][i] = heard[0];
-        samples[1][i] = heard[1];
+        const auto at = loadQuad<IntQuad> (points + i);
+        const auto fraction = loadQuad<FloatQuad> (fractions + i);
+        const auto heard = fraction * gather (channelMemory + 1, at) + (splat (1.0f) - fraction) * gather (channelMemory, at);
+        storeQuad (inputs + i, finiteOrZero (loadQuad<FloatQuad> (samples + i)));
+        storeQuad (samples + i, heard);
     }
 
-    damping = { state[0], state[1] };
+    for (; i < runLength; ++i)
+    {
+        const auto point = points[i];
+        const auto fraction = fractions[i];
+
+        // The exact difference rounded once, as when it is formed in double precision
+        // and rounded to float.
+        const auto remainder = 1.0f - fraction;
+
+        inputs[i] = ::finiteOrZero (samples[i]);
+        samples[i] = fraction * channelMemory[point + 1] + remainder * channelMemory[point];
+    }
 }
 
 // Fills the read point and fraction of every sample of a run from its delay.
@@ -345,19 +386,16 @@ void DelayLine::locateReads (int writePosition, int runStart, int runLength) noe
     }
 }
 
-// Writes a run of values, already limited to the saturator's range, saturated into the
-// memory from the write position on.
+// Writes a run of values saturated into the memory from the write position on, and
+// renews the guard samples.
 void DelayLine::storeSaturated (float* channelMemory, const float* values, int writePosition, int runLength) const noexcept
 {
     const auto length = memoryLength();
     const auto beforeWrap = juce::jmin (runLength, length - writePosition);
     const auto* table = saturator.data();
 
-    for (int i = 0; i < beforeWrap; ++i)
-        channelMemory[writePosition + i] = saturateLimited (table, values[i]);
-
-    for (int i = beforeWrap; i < runLength; ++i)
-        channelMemory[i - beforeWrap] = saturateLimited (table, values[i]);
+    saturateInto (channelMemory + writePosition, table, values, beforeWrap);
+    saturateInto (channelMemory, table, values + beforeWrap, runLength - beforeWrap);
 
     channelMemory[length] = channelMemory[0];
     channelMemory[length + 1] = channelMemory[1];

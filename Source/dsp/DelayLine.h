@@ -58,9 +58,7 @@ private:
     template <size_t numChannels>
     void processRun (const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
                      int runStart, int runLength, float feedbackGain) noexcept;
-    void echoPair (const std::array<float*, 2>& stored, const std::array<float*, 2>& pending,
-                   const std::array<float*, 2>& samples, std::array<float, 2>& damping,
-                   int runLength, float feedbackGain) const noexcept;
+    void readEchoes (const float* channelMemory, float* samples, float* inputs, int runLength) const noexcept;
     void locateReads (int writePosition, int runStart, int runLength) noexcept;
     void storeSaturated (float* channelMemory, const float* values, int writePosition, int runLength) const noexcept;
 

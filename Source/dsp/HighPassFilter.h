@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FiniteSamples.h"
-#include "VectorPairs.h"
+#include "VectorLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -2,8 +2,10 @@
 
 #include "ScratchLength.h"
 #include "SourceInversion.h"
+#include "VectorLanes.h"
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -18,7 +20,7 @@ namespace
         return phase;
     }
 
-    constexpr size_t tablePoints = 1024;
+    constexpr auto tablePoints = LFO::tablePoints;
 
     // Cycles per bar of the synced-rate choices, slowest first.
     constexpr std::array<float, 25> syncedCyclesPerBar {
@@ -72,10 +74,19 @@ float syncedRateHz (int index, float bpm)
     return 1000.0f / (msPerBeat * 4.0f / cyclesPerBar);
 }
 
+// The points of the framework's LookupTable for each wave, whose guard point after the
+// last repeats the last.
 LFO::LFO()
 {
-    for (auto* point : { sinePoint, squarePoint, sawUpPoint, sawDownPoint, trianglePoint })
-        tables.push_back (std::make_unique<juce::dsp::LookupTable<float>> (point, tablePoints));
+    const std::array<float (*) (size_t), 5> waves { sinePoint, squarePoint, sawUpPoint, sawDownPoint, trianglePoint };
+
+    for (size_t w = 0; w < waves.size(); ++w)
+    {
+        for (size_t i = 0; i < tablePoints; ++i)
+            tables[w][i] = waves[w] (i);
+
+        tables[w][tablePoints] = tables[w][tablePoints - 1];
+    }
 }
 
 void LFO::prepare (double newSampleRate, int maximumBlockSize)
@@ -122,23 +133,18 @@ const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept
     return sourceBuffer;
 }
 
+// The phases come first, one after the other, into the output; then each is looked up
+// in place, four at a time, as the framework's LookupTable::getUnchecked reads a table.
 void LFO::readTable (int numSamples, float increment) noexcept
 {
-    const auto& table = *tables[(size_t) wave];
-    const auto points = (float) table.getNumPoints();
     auto* output = sourceBuffer.getWritePointer (0);
-
-    // A phase (never negative) maps to the index phase × points. Indices from the last
-    // point on all read the guard point, which repeats the last point, so limiting them
-    // to the last point reads the same values without leaving the table.
-    const auto lastPoint = points - 1.0f;
     const auto lookedUp = juce::jmin (numSamples, samplesRead);
     auto current = phase;
     auto previous = lastPhase;
 
     for (int i = 0; i < lookedUp; ++i)
     {
-        output[i] = table.getUnchecked (juce::jmin (current * points, lastPoint));
+        output[i] = current;
         previous = current;
         current = advance (current, increment);
     }
@@ -151,6 +157,42 @@ void LFO::readTable (int numSamples, float increment) noexcept
 
     phase = current;
     lastPhase = previous;
+    lookUpPhases (tables[(size_t) wave].data(), output, lookedUp);
+}
+
+// A phase (never negative) maps to the index phase × points. Indices from the last point
+// on all read the guard point, which repeats the last point, so limiting them to the
+// last point reads the same values without leaving the table.
+void LFO::lookUpPhases (const float* table, float* values, int numValues) noexcept
+{
+    constexpr auto points = (float) tablePoints;
+    constexpr auto lastPoint = points - 1.0f;
+    const FloatQuad scale { points, points, points, points };
+    const FloatQuad last { lastPoint, lastPoint, lastPoint, lastPoint };
+    int i = 0;
+
+    for (; i + 4 <= numValues; i += 4)
+    {
+        FloatQuad phases;
+        std::memcpy (&phases, values + i, sizeof (phases));
+
+        auto index = phases * scale;
+        index = last < index ? last : index;
+        const auto entry = __builtin_convertvector (index, IntQuad);
+        const auto between = index - __builtin_convertvector (entry, FloatQuad);
+        const FloatQuad below { table[entry[0]], table[entry[1]], table[entry[2]], table[entry[3]] };
+        const FloatQuad above { table[entry[0] + 1], table[entry[1] + 1], table[entry[2] + 1], table[entry[3] + 1] };
+        const FloatQuad looked = below + between * (above - below);
+        std::memcpy (values + i, &looked, sizeof (looked));
+    }
+
+    for (; i < numValues; ++i)
+    {
+        const auto index = juce::jmin (values[i] * points, lastPoint);
+        const auto entry = (int) index;
+        const auto between = index - (float) entry;
+        values[i] = table[entry] + between * (table[entry + 1] - table[entry]);
+    }
 }
 
 // A new value is drawn on the first sample of every cycle, found by the phase wrapping.

@@ -3,9 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <limits>
-#include <memory>
-#include <vector>
 
 // The LFO waveforms, in the order of the wave choices.
 enum class LFOWave
@@ -28,6 +27,8 @@ float syncedRateHz (int index, float bpm);
 class LFO
 {
 public:
+    static constexpr size_t tablePoints = 1024;
+
     LFO();
 
     void prepare (double sampleRate, int maximumBlockSize);
@@ -46,13 +47,14 @@ public:
 
 private:
     void readTable (int numSamples, float increment) noexcept;
+    static void lookUpPhases (const float* table, float* values, int numValues) noexcept;
     void holdRandom (int numSamples, float increment) noexcept;
     void glideRandom (int numSamples, float increment) noexcept;
     float nextRandomValue() noexcept;
     void resetGlide() noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
-    std::vector<std::unique_ptr<juce::dsp::LookupTable<float>>> tables;
+    std::array<std::array<float, tablePoints + 1>, 5> tables {};
     float phase = 0.0f;
     float rate = 1.0f;
     float sampleRate = 44100.0f;
