@@ -5,7 +5,6 @@
 #include "ScratchLength.h"
 #include "VectorLanes.h"
 
-#include <cstring>
 #include <limits>
 
 namespace
@@ -37,46 +36,15 @@ namespace
     inline float saturate (const float* table, float sample) noexcept
     {
         const auto limited = limitForSaturator (sample, -saturatorLimit, saturatorLimit);
-        const auto index = saturatorScaler * limited + saturatorOffset;
-        const auto point = (int) index;
-        const auto fraction = index - (float) point;
-        return table[point] + fraction * (table[point + 1] - table[point]);
+        return interpolate (table, saturatorScaler * limited + saturatorOffset);
     }
 
     // Four samples at a time, in the lanes of one vector; each lane computes what the
-    // scalar function does. Reading the memory and the table at four places is four
-    // loads, but everything around them runs once for four samples.
-    FloatQuad splat (float value) noexcept
-    {
-        return FloatQuad { value, value, value, value };
-    }
-
-    template <typename Quad>
-    Quad loadQuad (const void* source) noexcept
-    {
-        Quad quad;
-        std::memcpy (&quad, source, sizeof (quad));
-        return quad;
-    }
-
-    void storeQuad (float* destination, FloatQuad quad) noexcept
-    {
-        std::memcpy (destination, &quad, sizeof (quad));
-    }
-
-    FloatQuad gather (const float* base, IntQuad at) noexcept
-    {
-        return FloatQuad { base[at[0]], base[at[1]], base[at[2]], base[at[3]] };
-    }
-
+    // scalar function does.
     FloatQuad saturate (const float* table, FloatQuad sample) noexcept
     {
         const auto limited = limitForSaturator (sample, splat (-saturatorLimit), splat (saturatorLimit));
-        const auto index = splat (saturatorScaler) * limited + splat (saturatorOffset);
-        const auto point = __builtin_convertvector (index, IntQuad);
-        const auto fraction = index - __builtin_convertvector (point, FloatQuad);
-        const auto below = gather (table, point);
-        return below + fraction * (gather (table + 1, point) - below);
+        return interpolate (table, splat (saturatorScaler) * limited + splat (saturatorOffset));
     }
 
     FloatQuad finiteOrZero (FloatQuad samples) noexcept

@@ -5,7 +5,6 @@
 #include "VectorLanes.h"
 
 #include <array>
-#include <cstring>
 
 namespace
 {
@@ -167,32 +166,18 @@ void LFO::lookUpPhases (const float* table, float* values, int numValues) noexce
 {
     constexpr auto points = (float) tablePoints;
     constexpr auto lastPoint = points - 1.0f;
-    const FloatQuad scale { points, points, points, points };
-    const FloatQuad last { lastPoint, lastPoint, lastPoint, lastPoint };
+    const auto scale = splat (points);
+    const auto last = splat (lastPoint);
     int i = 0;
 
     for (; i + 4 <= numValues; i += 4)
     {
-        FloatQuad phases;
-        std::memcpy (&phases, values + i, sizeof (phases));
-
-        auto index = phases * scale;
-        index = last < index ? last : index;
-        const auto entry = __builtin_convertvector (index, IntQuad);
-        const auto between = index - __builtin_convertvector (entry, FloatQuad);
-        const FloatQuad below { table[entry[0]], table[entry[1]], table[entry[2]], table[entry[3]] };
-        const FloatQuad above { table[entry[0] + 1], table[entry[1] + 1], table[entry[2] + 1], table[entry[3] + 1] };
-        const FloatQuad looked = below + between * (above - below);
-        std::memcpy (values + i, &looked, sizeof (looked));
+        const auto index = loadQuad<FloatQuad> (values + i) * scale;
+        storeQuad (values + i, interpolate (table, last < index ? last : index));
     }
 
     for (; i < numValues; ++i)
-    {
-        const auto index = juce::jmin (values[i] * points, lastPoint);
-        const auto entry = (int) index;
-        const auto between = index - (float) entry;
-        values[i] = table[entry] + between * (table[entry + 1] - table[entry]);
-    }
+        values[i] = interpolate (table, juce::jmin (values[i] * points, lastPoint));
 }
 
 // A new value is drawn on the first sample of every cycle, found by the phase wrapping.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 // Values in the lanes of one vector register (a GCC and Clang extension; compilers
 // without vector units split them into scalars). Arithmetic works lane by lane with the
 // same IEEE rounding as on scalars, and __builtin_convertvector from float to int
@@ -10,3 +12,45 @@ using IntPair = int __attribute__ ((vector_size (2 * sizeof (int))));
 using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
 using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
 using IntQuad = int __attribute__ ((vector_size (4 * sizeof (int))));
+
+inline FloatQuad splat (float value) noexcept
+{
+    return FloatQuad { value, value, value, value };
+}
+
+template <typename Quad>
+Quad loadQuad (const void* source) noexcept
+{
+    Quad quad;
+    std::memcpy (&quad, source, sizeof (quad));
+    return quad;
+}
+
+inline void storeQuad (float* destination, FloatQuad quad) noexcept
+{
+    std::memcpy (destination, &quad, sizeof (quad));
+}
+
+// Four values from four places of an array: four loads, gathered into one vector.
+inline FloatQuad gather (const float* base, IntQuad at) noexcept
+{
+    return FloatQuad { base[at[0]], base[at[1]], base[at[2]], base[at[3]] };
+}
+
+// A table read at four indices (none negative, each below the last point) by linear
+// interpolation between the two neighbouring points, as the framework's lookup tables
+// read one.
+inline FloatQuad interpolate (const float* table, FloatQuad index) noexcept
+{
+    const auto point = __builtin_convertvector (index, IntQuad);
+    const auto fraction = index - __builtin_convertvector (point, FloatQuad);
+    const auto below = gather (table, point);
+    return below + fraction * (gather (table + 1, point) - below);
+}
+
+inline float interpolate (const float* table, float index) noexcept
+{
+    const auto point = (int) index;
+    const auto fraction = index - (float) point;
+    return table[point] + fraction * (table[point + 1] - table[point]);
+}
