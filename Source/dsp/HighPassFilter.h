@@ -53,19 +53,18 @@ private:
     // arithmetic of the single-channel loop, in half the instructions.
     void processPair (const juce::dsp::AudioBlock<float>& block, size_t firstChannel) noexcept
     {
-        using Pair = DoublePair;
         const auto [b0, b1, b2, a1, a2] = coefficients;
-        const Pair vb0 { b0, b0 }, vb1 { b1, b1 }, vb2 { b2, b2 }, va1 { a1, a1 }, va2 { a2, a2 };
+        const DoublePair vb0 { b0, b0 }, vb1 { b1, b1 }, vb2 { b2, b2 }, va1 { a1, a1 }, va2 { a2, a2 };
         auto* left = block.getChannelPointer (firstChannel);
         auto* right = block.getChannelPointer (firstChannel + 1);
         auto& leftState = states[firstChannel];
         auto& rightState = states[firstChannel + 1];
-        Pair first { leftState.first, rightState.first };
-        Pair second { leftState.second, rightState.second };
+        DoublePair first { leftState.first, rightState.first };
+        DoublePair second { leftState.second, rightState.second };
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
-            const Pair input { left[i], right[i] };
+            const DoublePair input { left[i], right[i] };
             const auto output = (input * vb0) + first;
             first = (input * vb1) - (output * va1) + second;
             second = (input * vb2) - (output * va2);
