@@ -7,8 +7,6 @@
 // same IEEE rounding as on scalars, and __builtin_convertvector from float to int
 // truncates as a cast does, so a stereo pair or a run of samples processed this way gives
 // exactly the values of the scalar loop.
-using FloatPair = float __attribute__ ((vector_size (2 * sizeof (float))));
-using IntPair = int __attribute__ ((vector_size (2 * sizeof (int))));
 using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
 using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
 using IntQuad = int __attribute__ ((vector_size (4 * sizeof (int))));
