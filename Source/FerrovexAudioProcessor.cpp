@@ -157,7 +157,7 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     const auto sources = readLineSources();
 
     readTempo();
-    updateEnvelopes (buffer, numSamples, sources);
+    auto envelopeTrail = updateEnvelopes (buffer, numSamples, sources);
     updateLfos (numSamples, sources);
     updateDelayLines (sources);
 
@@ -165,13 +165,16 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     router.process (wetBuffer, numSamples);
 
     auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) numSamples);
-    distortion.process (juce::roundToInt (parameterValue (distortion_type)),
-                        parameterValue (distortion_drive) * 0.01f,
-                        juce::dsp::ProcessContextReplacing<float> (wet));
+    distortion.shape (juce::roundToInt (parameterValue (distortion_type)),
+                      parameterValue (distortion_drive) * 0.01f,
+                      juce::dsp::ProcessContextReplacing<float> (wet));
 
     master.setGainDecibels (parameterValue (master_amp));
     master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
-    master.process (buffer, wetBuffer);
+    // The levels of the samples no delay line read this block run along with the wet
+    // high-passes, whose chains they overlap.
+    master.process (buffer, wetBuffer, distortion.selectedHighPass(), envelopeTrail);
+    envelopeTrail.finish();
 }
 
 // Without a play head the last tempo stays; a play head that reports no tempo counts
@@ -220,7 +223,8 @@ int FerrovexAudioProcessor::samplesReadFrom (const LineSources& sources, ModSour
     return count;
 }
 
-void FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept
+EnvelopeFollower::Trail FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples,
+                                                                  const LineSources& sources) noexcept
 {
     for (size_t i = 0; i < envelopes.size(); ++i)
     {
@@ -233,7 +237,7 @@ void FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dr
                                     samplesForMs (rate, parameterValue (ids.release)));
     }
 
-    EnvelopeFollower::processPair (envelopes[0], envelopes[1], dry, numSamples);
+    return EnvelopeFollower::processPair (envelopes[0], envelopes[1], dry, numSamples);
 }
 
 void FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sources) noexcept

@@ -90,7 +90,7 @@ private:
     void readTempo() noexcept;
     LineSources readLineSources() const noexcept;
     static int samplesReadFrom (const LineSources& sources, ModSource firstOfKind, size_t k, int numSamples) noexcept;
-    void updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept;
+    EnvelopeFollower::Trail updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept;
     void updateLfos (int numSamples, const LineSources& sources) noexcept;
     void updateDelayLines (const LineSources& sources) noexcept;
     const float* modulationChannel (int sourceIndex) const noexcept;

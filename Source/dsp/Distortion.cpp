@@ -34,7 +34,7 @@ namespace
     // Pre-gain and offset are constant over a block (they have no ramp), so every
     // sample of every channel becomes curve (gain × x + bias).
     template <float (*curve) (float)>
-    void shape (const Block& block, float gain, float bias) noexcept
+    void applyCurve (const Block& block, float gain, float bias) noexcept
     {
         for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
         {
@@ -67,9 +67,9 @@ namespace
     void shapeWithin (float limit, const Block& block, float gain, float bias) noexcept
     {
         if (drivesBeyond (block, gain, bias, limit))
-            shape<library> (block, gain, bias);
+            applyCurve<library> (block, gain, bias);
         else
-            shape<fast> (block, gain, bias);
+            applyCurve<fast> (block, gain, bias);
     }
 }
 
@@ -91,6 +91,17 @@ void Distortion::prepare (double sampleRate, int, int numChannels)
 
 void Distortion::process (int newType, float newDrive, const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
+    shape (newType, newDrive, context);
+    selectedHighPass().process (context.getOutputBlock());
+}
+
+HighPassFilter& Distortion::selectedHighPass() noexcept
+{
+    return chains[(size_t) type].highPass;
+}
+
+void Distortion::shape (int newType, float newDrive, const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
     type = juce::jlimit (0, (int) chains.size() - 1, newType);
     drive = newDrive;
 
@@ -101,11 +112,11 @@ void Distortion::process (int newType, float newDrive, const juce::dsp::ProcessC
     switch ((DistortionType) type)
     {
         case DistortionType::softClip:
-            shape<softClip> (block, gain, chain.bias);
+            applyCurve<softClip> (block, gain, chain.bias);
             break;
 
         case DistortionType::hardClip:
-            shape<hardClip> (block, gain, chain.bias);
+            applyCurve<hardClip> (block, gain, chain.bias);
             break;
 
         case DistortionType::overdrive:
@@ -116,6 +127,4 @@ void Distortion::process (int newType, float newDrive, const juce::dsp::ProcessC
             shapeWithin<fastcurves::sine, librarySine> (fastcurves::sineArgumentLimit, block, gain, chain.bias);
             break;
     }
-
-    chain.highPass.process (block);
 }

@@ -27,6 +27,11 @@ public:
     // A type outside the list is limited to it; the drive is a proportion 0..1.
     void process (int newType, float newDrive, const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    // The chain without its high-pass, which the caller then runs itself: the master
+    // section runs it in the same loop as its own high-pass.
+    void shape (int newType, float newDrive, const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    HighPassFilter& selectedHighPass() noexcept;
+
 private:
     struct Chain
     {

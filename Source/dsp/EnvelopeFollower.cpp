@@ -4,22 +4,6 @@
 #include "ScratchLength.h"
 #include "SourceInversion.h"
 
-namespace
-{
-    // The smoothing coefficient for a time in samples, and its complement.
-    struct Smoothing
-    {
-        explicit Smoothing (float samples) noexcept
-            : coefficient ((float) std::exp (-1.0 / samples)),
-              complement (1.0 - coefficient)
-        {
-        }
-
-        float coefficient;
-        double complement;
-    };
-}
-
 void EnvelopeFollower::prepare (double newSampleRate, int maximumBlockSize, int)
 {
     sourceBuffer.setSize (2, scratchLength (maximumBlockSize));
@@ -42,13 +26,39 @@ void EnvelopeFollower::setSamplesRead (int count) noexcept
 
 void EnvelopeFollower::process (const juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
-    processTogether<1> ({ this }, dry, numSamples);
+    auto* magnitude = sourceBuffer.getWritePointer (0);
+    measureMeanMagnitude (dry, magnitude, numSamples);
+    applySensitivity (magnitude, numSamples);
+
+    Levels<1> levels ({ this });
+
+    for (int i = 0; i < numSamples; ++i)
+        levels.step (i);
+
+    levels.store();
+    writeInvertedLevels (numSamples);
 }
 
-void EnvelopeFollower::processPair (EnvelopeFollower& first, EnvelopeFollower& second,
-                                    const juce::AudioBuffer<float>& dry, int numSamples) noexcept
+EnvelopeFollower::Trail EnvelopeFollower::processPair (EnvelopeFollower& first, EnvelopeFollower& second,
+                                                       const juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
-    processTogether<2> ({ &first, &second }, dry, numSamples);
+    // The mean magnitude goes to the second follower's envelope channel first, so each
+    // follower can scale it by its own sensitivity, the second one in place.
+    auto* meanMagnitude = second.sourceBuffer.getWritePointer (0);
+    measureMeanMagnitude (dry, meanMagnitude, numSamples);
+    first.applySensitivity (meanMagnitude, numSamples);
+    second.applySensitivity (meanMagnitude, numSamples);
+
+    const auto read = juce::jmax (first.samplesReadOf (numSamples), second.samplesReadOf (numSamples));
+    Levels<2> levels ({ &first, &second });
+
+    for (int i = 0; i < read; ++i)
+        levels.step (i);
+
+    levels.store();
+    first.writeInvertedLevels (numSamples);
+    second.writeInvertedLevels (numSamples);
+    return { first, second, read, numSamples };
 }
 
 float EnvelopeFollower::getSampleRate() const noexcept
@@ -59,56 +69,6 @@ float EnvelopeFollower::getSampleRate() const noexcept
 const juce::AudioBuffer<float>& EnvelopeFollower::getSourceBuffer() const noexcept
 {
     return sourceBuffer;
-}
-
-template <size_t numFollowers>
-void EnvelopeFollower::processTogether (const std::array<EnvelopeFollower*, numFollowers>& followers,
-                                        const juce::AudioBuffer<float>& dry, int numSamples) noexcept
-{
-    // The mean magnitude goes to the last follower's envelope channel first, so every
-    // follower can scale it by its own sensitivity, the last one in place.
-    auto* meanMagnitude = followers.back()->sourceBuffer.getWritePointer (0);
-    measureMeanMagnitude (dry, meanMagnitude, numSamples);
-
-    for (auto* follower : followers)
-        follower->applySensitivity (meanMagnitude, numSamples);
-
-    std::array<float*, numFollowers> envelope {};
-    std::array<float, numFollowers> current {};
-    std::array<float, numFollowers> attack {}, release {};
-    std::array<double, numFollowers> attackComplement {}, releaseComplement {};
-
-    for (size_t k = 0; k < numFollowers; ++k)
-    {
-        const Smoothing rising (followers[k]->attackSamples), falling (followers[k]->releaseSamples);
-        envelope[k] = followers[k]->sourceBuffer.getWritePointer (0);
-        current[k] = followers[k]->level;
-        attack[k] = rising.coefficient;
-        attackComplement[k] = rising.complement;
-        release[k] = falling.coefficient;
-        releaseComplement[k] = falling.complement;
-    }
-
-    // The magnitudes in each envelope channel are replaced by the level: the product of
-    // level and coefficient rounded to float, the sum formed in double.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (size_t k = 0; k < numFollowers; ++k)
-        {
-            const auto magnitude = envelope[k][i];
-            const auto up = (float) ((double) (current[k] * attack[k]) + attackComplement[k] * magnitude);
-            const auto down = (float) ((double) (current[k] * release[k]) + releaseComplement[k] * magnitude);
-            current[k] = magnitude > current[k] ? up : down;
-            envelope[k][i] = current[k];
-        }
-    }
-
-    for (size_t k = 0; k < numFollowers; ++k)
-    {
-        followers[k]->level = current[k];
-        writeInverted (envelope[k], followers[k]->sourceBuffer.getWritePointer (1),
-                       juce::jmin (numSamples, followers[k]->samplesRead));
-    }
 }
 
 // The channels' mean magnitude: the magnitudes summed in single precision, scaled by
@@ -140,6 +100,16 @@ void EnvelopeFollower::measureMeanMagnitude (const juce::AudioBuffer<float>& dry
 
     for (int i = 0; i < numSamples; ++i)
         magnitude[i] = (float) (magnitude[i] * channelShare);
+}
+
+int EnvelopeFollower::samplesReadOf (int numSamples) const noexcept
+{
+    return juce::jmin (numSamples, samplesRead);
+}
+
+void EnvelopeFollower::writeInvertedLevels (int numSamples) noexcept
+{
+    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), samplesReadOf (numSamples));
 }
 
 // The envelope channel gets the mean magnitude times the sensitivity; a value that is

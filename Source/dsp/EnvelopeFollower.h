@@ -10,6 +10,59 @@
 // Its source buffer holds the envelope (channel 0) and the inverted envelope (channel 1).
 class EnvelopeFollower
 {
+    // The levels of followers stepped side by side, one sample at a time: the magnitudes
+    // in each envelope channel are replaced by the level, the product of level and
+    // coefficient rounded to float, the sum formed in double.
+    template <size_t numFollowers>
+    class Levels
+    {
+    public:
+        explicit Levels (const std::array<EnvelopeFollower*, numFollowers>& followersToStep) noexcept
+            : followers (followersToStep)
+        {
+            for (size_t k = 0; k < numFollowers; ++k)
+            {
+                const auto& follower = *followers[k];
+                envelope[k] = followers[k]->sourceBuffer.getWritePointer (0);
+                current[k] = follower.level;
+                attack[k] = coefficientFor (follower.attackSamples);
+                attackComplement[k] = 1.0 - attack[k];
+                release[k] = coefficientFor (follower.releaseSamples);
+                releaseComplement[k] = 1.0 - release[k];
+            }
+        }
+
+        void step (int i) noexcept
+        {
+            for (size_t k = 0; k < numFollowers; ++k)
+            {
+                const auto magnitude = envelope[k][i];
+                const auto up = (float) ((double) (current[k] * attack[k]) + attackComplement[k] * magnitude);
+                const auto down = (float) ((double) (current[k] * release[k]) + releaseComplement[k] * magnitude);
+                current[k] = magnitude > current[k] ? up : down;
+                envelope[k][i] = current[k];
+            }
+        }
+
+        void store() noexcept
+        {
+            for (size_t k = 0; k < numFollowers; ++k)
+                followers[k]->level = current[k];
+        }
+
+    private:
+        // The smoothing coefficient for a time in samples.
+        static float coefficientFor (float samples) noexcept
+        {
+            return (float) std::exp (-1.0 / samples);
+        }
+
+        std::array<EnvelopeFollower*, numFollowers> followers;
+        std::array<float*, numFollowers> envelope {};
+        std::array<float, numFollowers> current {}, attack {}, release {};
+        std::array<double, numFollowers> attackComplement {}, releaseComplement {};
+    };
+
 public:
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
     void setParameters (float sensitivityGain, float attackInSamples, float releaseInSamples) noexcept;
@@ -21,22 +74,44 @@ public:
 
     void process (const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
-    // Two followers of the same input in one pass: each level is a chain of dependent
-    // steps, and stepping both side by side lets the two chains overlap in time. Each
-    // follower ends up exactly where process would have taken it.
-    static void processPair (EnvelopeFollower& first, EnvelopeFollower& second,
-                             const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+    // The samples of a block after the last one that anyone reads, which the levels
+    // still have to run through: a chain of dependent steps that can run in the loop of
+    // other such work, so that the two chains overlap in time. Step i from 0 to
+    // length() - 1, then finish, before the followers process another block.
+    class Trail
+    {
+    public:
+        int length() const noexcept { return count; }
+        void step (int i) noexcept { levels.step (start + i); }
+        void finish() noexcept { levels.store(); }
+
+    private:
+        friend class EnvelopeFollower;
+
+        Trail (EnvelopeFollower& first, EnvelopeFollower& second, int firstUnread, int numSamples) noexcept
+            : levels ({ &first, &second }), start (firstUnread), count (numSamples - firstUnread)
+        {
+        }
+
+        Levels<2> levels;
+        int start;
+        int count;
+    };
+
+    // Two followers of the same input in one pass, up to the last sample that either
+    // has read: stepping both side by side lets their chains overlap in time. The trail
+    // takes them through the rest of the block, each to exactly where process would.
+    [[nodiscard]] static Trail processPair (EnvelopeFollower& first, EnvelopeFollower& second,
+                                            const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
     float getSampleRate() const noexcept;
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
 
 private:
-    template <size_t numFollowers>
-    static void processTogether (const std::array<EnvelopeFollower*, numFollowers>& followers,
-                                 const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
-
     static void measureMeanMagnitude (const juce::AudioBuffer<float>& dry, float* magnitude, int numSamples) noexcept;
     void applySensitivity (const float* meanMagnitude, int numSamples) noexcept;
+    int samplesReadOf (int numSamples) const noexcept;
+    void writeInvertedLevels (int numSamples) noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
     float attackSamples = 1.0f;

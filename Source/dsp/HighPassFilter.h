@@ -6,6 +6,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 // A second-order high-pass (Q = 1/sqrt 2) on every channel of a block, the channels
@@ -24,14 +25,50 @@ public:
 
     void process (const juce::dsp::AudioBlock<float>& block) noexcept
     {
-        const auto numChannels = juce::jmin (block.getNumChannels(), states.size());
+        processInSeries (*this, nullptr, nullptr, block);
+    }
+
+    // Nothing to run alongside a filter's loop.
+    struct NothingAlongside
+    {
+        int length() const noexcept { return 0; }
+        void step (int) noexcept {}
+    };
+
+    // second (gain × first (x)) on every channel of a block, with one gain per sample
+    // (or none, when second is null): both filters run in one loop, so that the chain
+    // of dependent steps of the second overlaps that of the first. Each filter computes
+    // exactly what process would, and the gain is applied to the first filter's output
+    // in single precision, as multiplying the block in between would.
+    //
+    // Other work bound by a chain of its own (anything with length() and step (i) for
+    // i from 0 to length - 1) can run in the same loop, stepped once per sample with
+    // the first channels; it is stepped through its whole length in any case.
+    template <typename Alongside = NothingAlongside>
+    static void processInSeries (HighPassFilter& first, const float* gains, HighPassFilter* second,
+                                 const juce::dsp::AudioBlock<float>& block, Alongside&& alongside = {}) noexcept
+    {
+        auto numChannels = juce::jmin (block.getNumChannels(), first.states.size());
+
+        if (second != nullptr)
+            numChannels = juce::jmin (numChannels, second->states.size());
+
+        // Stepped as a local copy: no sample written through a pointer can then be its
+        // state, so the compiler keeps that state in registers.
+        auto other = alongside;
+        auto stepped = 0;
         size_t channel = 0;
 
         for (; channel + 2 <= numChannels; channel += 2)
-            processPair (block, channel);
+            stepped = runChannels<DoublePair> (first, gains, second, block, channel, other, stepped);
 
         for (; channel < numChannels; ++channel)
-            processSingle (block, channel);
+            stepped = runChannels<double> (first, gains, second, block, channel, other, stepped);
+
+        for (; stepped < other.length(); ++stepped)
+            other.step (stepped);
+
+        alongside = other;
     }
 
 private:
@@ -41,58 +78,137 @@ private:
         double second = 0.0;
     };
 
-    // Tiny states become 0 as the framework's snap-to-zero makes them, and states that a
-    // non-finite input left behind are cleared, so the filter recovers by itself.
+    // One filter's coefficients and the states of the channels it runs, as scalars for
+    // one channel or in the lanes of a vector for two.
+    template <typename Lanes>
+    struct Running
+    {
+        Running (HighPassFilter& filter, size_t firstChannel) noexcept
+            : owner (filter), channel (firstChannel)
+        {
+            for (size_t k = 0; k < coefficients.size(); ++k)
+                coefficients[k] = lanesOf<Lanes> ([&filter, k] (size_t) { return filter.coefficients[k]; });
+
+            first = lanesOf<Lanes> ([this] (size_t lane) { return owner.states[channel + lane].first; });
+            second = lanesOf<Lanes> ([this] (size_t lane) { return owner.states[channel + lane].second; });
+        }
+
+        Lanes step (Lanes input) noexcept
+        {
+            const auto [b0, b1, b2, a1, a2] = coefficients;
+            const auto output = (input * b0) + first;
+            first = (input * b1) - (output * a1) + second;
+            second = (input * b2) - (output * a2);
+            return output;
+        }
+
+        // Tiny states become 0 as the framework's snap-to-zero makes them, and states that
+        // a non-finite input left behind are cleared, so the filter recovers by itself.
+        void store() noexcept
+        {
+            for (size_t lane = 0; lane < numLanes; ++lane)
+                owner.states[channel + lane] = { settled (laneOf (first, lane)), settled (laneOf (second, lane)) };
+        }
+
+        static constexpr size_t numLanes = sizeof (Lanes) / sizeof (double);
+        HighPassFilter& owner;
+        size_t channel;
+        std::array<Lanes, 5> coefficients {};
+        Lanes first {}, second {};
+    };
+
     static double settled (double state) noexcept
     {
         const auto magnitude = std::abs (state);
         return magnitude > 1.0e-8 && magnitude < 1.0e30 ? state : 0.0;
     }
 
-    // Two channels side by side in the lanes of one vector: each lane does exactly the
-    // arithmetic of the single-channel loop, in half the instructions.
-    void processPair (const juce::dsp::AudioBlock<float>& block, size_t firstChannel) noexcept
+    // Runs the filters over a channel or a pair of channels; the other work, of which
+    // the given number of steps are done, is stepped alongside the first channels only.
+    // Returns how many of its steps are done.
+    template <typename Lanes, typename Alongside>
+    static int runChannels (HighPassFilter& firstFilter, const float* gains, HighPassFilter* secondFilter,
+                            const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
+                            Alongside& alongside, int stepped) noexcept
     {
-        const auto [b0, b1, b2, a1, a2] = coefficients;
-        const DoublePair vb0 { b0, b0 }, vb1 { b1, b1 }, vb2 { b2, b2 }, va1 { a1, a1 }, va2 { a2, a2 };
-        auto* left = block.getChannelPointer (firstChannel);
-        auto* right = block.getChannelPointer (firstChannel + 1);
-        auto& leftState = states[firstChannel];
-        auto& rightState = states[firstChannel + 1];
-        DoublePair first { leftState.first, rightState.first };
-        DoublePair second { leftState.second, rightState.second };
+        constexpr auto numLanes = Running<Lanes>::numLanes;
+        std::array<float*, numLanes> samples {};
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        for (size_t lane = 0; lane < numLanes; ++lane)
+            samples[lane] = block.getChannelPointer (firstChannel + lane);
+
+        const auto numSamples = (int) block.getNumSamples();
+        const auto together = stepped == 0 ? juce::jmin (numSamples, alongside.length()) : 0;
+        Running<Lanes> head (firstFilter, firstChannel);
+
+        if (secondFilter == nullptr)
         {
-            const DoublePair input { left[i], right[i] };
-            const auto output = (input * vb0) + first;
-            first = (input * vb1) - (output * va1) + second;
-            second = (input * vb2) - (output * va2);
-            left[i] = (float) output[0];
-            right[i] = (float) output[1];
+            const auto filter = [&] (int i) { writeLanes (samples, i, head.step (readLanes<Lanes> (samples, i))); };
+            runAlongside (filter, numSamples, alongside, together);
+            head.store();
+            return juce::jmax (stepped, together);
         }
 
-        leftState = { settled (first[0]), settled (second[0]) };
-        rightState = { settled (first[1]), settled (second[1]) };
+        Running<Lanes> tail (*secondFilter, firstChannel);
+        const auto filterBoth = [&] (int i)
+        {
+            writeLanes (samples, i, tail.step (amplified (head.step (readLanes<Lanes> (samples, i)), gains[i])));
+        };
+
+        runAlongside (filterBoth, numSamples, alongside, together);
+        head.store();
+        tail.store();
+        return juce::jmax (stepped, together);
     }
 
-    void processSingle (const juce::dsp::AudioBlock<float>& block, size_t channel) noexcept
+    // The first `together` samples step both in one loop, the rest the filters alone.
+    template <typename Filter, typename Alongside>
+    static void runAlongside (const Filter& filter, int numSamples, Alongside& alongside, int together) noexcept
     {
-        const auto [b0, b1, b2, a1, a2] = coefficients;
-        auto* samples = block.getChannelPointer (channel);
-        auto state = states[channel];
+        int i = 0;
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        for (; i < together; ++i)
         {
-            const auto input = samples[i];
-            const auto output = (input * b0) + state.first;
-            state.first = (input * b1) - (output * a1) + state.second;
-            state.second = (input * b2) - (output * a2);
-            samples[i] = (float) output;
+            filter (i);
+            alongside.step (i);
         }
 
-        states[channel] = { settled (state.first), settled (state.second) };
+        for (; i < numSamples; ++i)
+            filter (i);
     }
+
+    // Each lane rounded to a float sample and multiplied by the gain in single precision.
+    template <typename Lanes>
+    static Lanes amplified (Lanes values, float gain) noexcept
+    {
+        return lanesOf<Lanes> ([values, gain] (size_t lane) { return (double) ((float) laneOf (values, lane) * gain); });
+    }
+
+    template <typename Lanes>
+    static Lanes readLanes (const std::array<float*, Running<Lanes>::numLanes>& samples, int i) noexcept
+    {
+        return lanesOf<Lanes> ([&samples, i] (size_t lane) { return (double) samples[lane][i]; });
+    }
+
+    template <typename Lanes, size_t numLanes>
+    static void writeLanes (const std::array<float*, numLanes>& samples, int i, Lanes values) noexcept
+    {
+        for (size_t lane = 0; lane < numLanes; ++lane)
+            samples[lane][i] = (float) laneOf (values, lane);
+    }
+
+    // One value or a pair of them, lane by lane from a function of the lane.
+    template <typename Lanes, typename LaneValue>
+    static Lanes lanesOf (LaneValue laneValue) noexcept
+    {
+        if constexpr (std::is_same_v<Lanes, double>)
+            return laneValue (0);
+        else
+            return Lanes { laneValue (0), laneValue (1) };
+    }
+
+    static double laneOf (double value, size_t) noexcept { return value; }
+    static double laneOf (DoublePair value, size_t lane) noexcept { return value[lane]; }
 
     std::array<double, 5> coefficients {}; // b0, b1, b2, a1, a2, normalised by a0
     std::vector<State> states;

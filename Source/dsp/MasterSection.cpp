@@ -27,6 +27,8 @@ void MasterSection::prepare (double newSampleRate, int maximumBlockSize, int num
 
     mixBuffer.setSize (1, scratchLength (maximumBlockSize));
     mixBuffer.clear();
+    gainBuffer.setSize (1, scratchLength (maximumBlockSize));
+    gainBuffer.clear();
 
     gain.setRampDurationSeconds (rampSeconds);
     gain.prepare ({ newSampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels });
@@ -46,15 +48,34 @@ void MasterSection::setDryWet (float proportion) noexcept
 
 void MasterSection::process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet) noexcept
 {
-    const auto numSamples = io.getNumSamples();
-    const auto numChannels = juce::jmin (io.getNumChannels(), wet.getNumChannels());
-    const auto wetBlock = juce::dsp::AudioBlock<float> (wet)
-                              .getSubsetChannelBlock (0, (size_t) numChannels)
-                              .getSubBlock (0, (size_t) numSamples);
-
+    const auto wetBlock = wetBlockOf (io, wet);
     applyGain (gain, wetBlock);
     highPass.process (wetBlock);
-    crossfade (io, wet, numChannels);
+    crossfade (io, wet, (int) wetBlock.getNumChannels());
+}
+
+// The channels both buffers have, over the samples of the block.
+juce::dsp::AudioBlock<float> MasterSection::wetBlockOf (const juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet) noexcept
+{
+    const auto numChannels = juce::jmin (io.getNumChannels(), wet.getNumChannels());
+    return juce::dsp::AudioBlock<float> (wet)
+        .getSubsetChannelBlock (0, (size_t) numChannels)
+        .getSubBlock (0, (size_t) io.getNumSamples());
+}
+
+// The gain of every sample, as applying the gain to a block would step it.
+void MasterSection::fillGains (int numSamples) noexcept
+{
+    auto* gains = gainBuffer.getWritePointer (0);
+
+    if (! gain.isSmoothing())
+    {
+        std::fill (gains, gains + numSamples, gain.getGainLinear());
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        gains[i] = gain.processSample (1.0f);
 }
 
 void MasterSection::fillMix (int numSamples) noexcept

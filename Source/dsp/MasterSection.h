@@ -17,13 +17,29 @@ public:
     // io holds the dry input on entry and the mix on return.
     void process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet) noexcept;
 
+    // The same, after a high-pass that precedes the section (the distortion's), which
+    // runs in the same loop as the section's own, with the gain between them; other work
+    // bound by a chain of its own can run alongside (see HighPassFilter::processInSeries).
+    template <typename Alongside>
+    void process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet,
+                  HighPassFilter& precedingHighPass, Alongside&& alongside) noexcept
+    {
+        const auto wetBlock = wetBlockOf (io, wet);
+        fillGains ((int) wetBlock.getNumSamples());
+        HighPassFilter::processInSeries (precedingHighPass, gainBuffer.getReadPointer (0), &highPass, wetBlock, alongside);
+        crossfade (io, wet, (int) wetBlock.getNumChannels());
+    }
+
 private:
+    static juce::dsp::AudioBlock<float> wetBlockOf (const juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet) noexcept;
     void fillMix (int numSamples) noexcept;
+    void fillGains (int numSamples) noexcept;
     void crossfade (juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet, int numChannels) noexcept;
 
     juce::dsp::Gain<float> gain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet;
     juce::AudioBuffer<float> mixBuffer;
+    juce::AudioBuffer<float> gainBuffer;
     HighPassFilter highPass;
     float highPassFrequency = 15.0f;
 };

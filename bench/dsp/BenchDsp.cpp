@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -211,12 +213,26 @@ namespace
     }
 }
 
-int main()
+// With a case name as argument ("default", "worst" or "denormal") only that case runs,
+// which is what a profiler wants to look at.
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto runs = [&only] (const char* name) { return only.empty() || only == name; };
+    std::vector<Case> cases;
 
-    report ({ { "default", defaultSettings, 64 }, { "default", defaultSettings, 512 },
-              { "worst", heaviestSettings, 64 }, { "worst", heaviestSettings, 512 } });
-    reportDenormals();
+    for (const auto& [name, settings] : { std::pair { "default", Settings (defaultSettings) },
+                                          std::pair { "worst", Settings (heaviestSettings) } })
+        if (runs (name))
+            for (const auto blockSize : { 64, 512 })
+                cases.push_back ({ name, settings, blockSize });
+
+    if (! cases.empty())
+        report (cases);
+
+    if (runs ("denormal"))
+        reportDenormals();
+
     return 0;
 }

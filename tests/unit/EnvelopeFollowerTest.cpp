@@ -136,24 +136,40 @@ TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
             ASSERT_EQ (envelope.getSample (channel, i), expected.getSample (channel, i)) << channel << ", " << i;
 }
 
-TEST (EnvelopeFollower, aPairFollowsExactlyAsEachWouldAlone)
+// The pair computes the levels up to the last sample read and leaves the rest of the
+// block to its trail; after the trail both followers are exactly where each would be
+// alone, whatever is read.
+TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
 {
     TestFollower first (2.0f, 1.0f, 250.0f), second (0.3f, 60.0f, 10.0f);
     TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (0.3f, 60.0f, 10.0f);
     const auto signal = dsptest::makeNoise (2, 512, 0.7f, 12);
 
-    for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
+    for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 } })
     {
-        EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
+        first.follower.setSamplesRead (firstRead);
+        second.follower.setSamplesRead (secondRead);
+        auto trail = EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
+        ASSERT_EQ (trail.length(), 512 - juce::jmax (firstRead, secondRead));
+
+        for (int i = 0; i < trail.length(); ++i)
+            trail.step (i);
+
+        trail.finish();
         firstAlone.follower.process (signal, 512);
         secondAlone.follower.process (signal, 512);
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < 512; ++i)
-            {
-                ASSERT_EQ (first.follower.getSourceBuffer().getSample (channel, i), firstAlone.follower.getSourceBuffer().getSample (channel, i));
-                ASSERT_EQ (second.follower.getSourceBuffer().getSample (channel, i), secondAlone.follower.getSourceBuffer().getSample (channel, i));
-            }
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_EQ (first.follower.getSourceBuffer().getSample (0, i), firstAlone.follower.getSourceBuffer().getSample (0, i));
+            ASSERT_EQ (second.follower.getSourceBuffer().getSample (0, i), secondAlone.follower.getSourceBuffer().getSample (0, i));
+        }
+
+        for (int i = 0; i < firstRead; ++i)
+            ASSERT_EQ (first.follower.getSourceBuffer().getSample (1, i), firstAlone.follower.getSourceBuffer().getSample (1, i));
+
+        for (int i = 0; i < secondRead; ++i)
+            ASSERT_EQ (second.follower.getSourceBuffer().getSample (1, i), secondAlone.follower.getSourceBuffer().getSample (1, i));
     }
 }
 
