@@ -310,7 +310,8 @@ void DelayLine::readEchoes (const float* channelMemory, float* samples, float* i
     {
         const auto at = loadQuad<IntQuad> (points + i);
         const auto fraction = loadQuad<FloatQuad> (fractions + i);
-        const auto heard = fraction * gather (channelMemory + 1, at) + (splat (1.0f) - fraction) * gather (channelMemory, at);
+        const auto [below, above] = gatherNeighbours (channelMemory, at);
+        const auto heard = fraction * above + (splat (1.0f) - fraction) * below;
         storeQuad (inputs + i, finiteOrZero (loadQuad<FloatQuad> (samples + i)));
         storeQuad (samples + i, heard);
     }

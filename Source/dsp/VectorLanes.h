@@ -29,10 +29,27 @@ inline void storeQuad (float* destination, FloatQuad quad) noexcept
     std::memcpy (destination, &quad, sizeof (quad));
 }
 
-// Four values from four places of an array: four loads, gathered into one vector.
-inline FloatQuad gather (const float* base, IntQuad at) noexcept
+// The values at four places of an array and the values just after them: each place
+// gives both in one load of two neighbours, and two shuffles sort them into a vector of
+// the values (below) and one of their neighbours (above).
+struct Neighbours
 {
-    return FloatQuad { base[at[0]], base[at[1]], base[at[2]], base[at[3]] };
+    FloatQuad below, above;
+};
+
+inline Neighbours gatherNeighbours (const float* base, IntQuad at) noexcept
+{
+    const auto twoAt = [base] (int index)
+    {
+        double both;
+        std::memcpy (&both, base + index, sizeof (both));
+        return both;
+    };
+
+    const auto firstTwo = (FloatQuad) DoublePair { twoAt (at[0]), twoAt (at[1]) };
+    const auto lastTwo = (FloatQuad) DoublePair { twoAt (at[2]), twoAt (at[3]) };
+    return { __builtin_shuffle (firstTwo, lastTwo, IntQuad { 0, 2, 4, 6 }),
+             __builtin_shuffle (firstTwo, lastTwo, IntQuad { 1, 3, 5, 7 }) };
 }
 
 // A table read at four indices (none negative, each below the last point) by linear
@@ -42,8 +59,8 @@ inline FloatQuad interpolate (const float* table, FloatQuad index) noexcept
 {
     const auto point = __builtin_convertvector (index, IntQuad);
     const auto fraction = index - __builtin_convertvector (point, FloatQuad);
-    const auto below = gather (table, point);
-    return below + fraction * (gather (table + 1, point) - below);
+    const auto [below, above] = gatherNeighbours (table, point);
+    return below + fraction * (above - below);
 }
 
 inline float interpolate (const float* table, float index) noexcept
