@@ -160,14 +160,79 @@ void DelayLine::setAmpDecibels (float decibels) noexcept
 void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     const auto& block = context.getOutputBlock();
-    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) memory.getNumChannels());
 
-    if (numChannels == 0)
-        return;
+    if (startBlock (block))
+    {
+        runChannels (block);
+        finishBlock (block);
+    }
+}
 
+void DelayLine::processSideBySide (DelayLine& first, const Block& firstBlock,
+                                   DelayLine& second, const Block& secondBlock) noexcept
+{
+    const auto firstRuns = first.startBlock (firstBlock);
+    const auto secondRuns = second.startBlock (secondBlock);
+
+    if (firstRuns && secondRuns && first.isOneStereoRun (firstBlock) && second.isOneStereoRun (secondBlock))
+    {
+        const auto numSamples = (int) firstBlock.getNumSamples();
+        const auto firstRun = first.beginRun<2> (firstBlock, 0, 0, numSamples);
+        const auto secondRun = second.beginRun<2> (secondBlock, 0, 0, numSamples);
+        damp<4> ({ firstRun.samples[0], firstRun.samples[1], secondRun.samples[0], secondRun.samples[1] },
+                 { firstRun.pending[0], firstRun.pending[1], secondRun.pending[0], secondRun.pending[1] },
+                 { &first.dampingStates[0], &first.dampingStates[1], &second.dampingStates[0], &second.dampingStates[1] },
+                 { first.dampingCoefficients, first.dampingCoefficients, second.dampingCoefficients, second.dampingCoefficients },
+                 { first.feedbackGain, first.feedbackGain, second.feedbackGain, second.feedbackGain },
+                 numSamples);
+        first.endRun (firstRun);
+        second.endRun (secondRun);
+    }
+    else
+    {
+        if (firstRuns)
+            first.runChannels (firstBlock);
+
+        if (secondRuns)
+            second.runChannels (secondBlock);
+    }
+
+    if (firstRuns)
+        first.finishBlock (firstBlock);
+
+    if (secondRuns)
+        second.finishBlock (secondBlock);
+}
+
+// The per-block part before the samples: the delay of every sample and the feedback.
+// False when the block has no channel the line can run.
+bool DelayLine::startBlock (const Block& block) noexcept
+{
+    if (channelsOf (block) == 0)
+        return false;
+
+    fillDelayPerSample ((int) block.getNumSamples());
+    feedbackGain = blockFeedback();
+    return true;
+}
+
+size_t DelayLine::channelsOf (const Block& block) const noexcept
+{
+    return juce::jmin (block.getNumChannels(), (size_t) memory.getNumChannels());
+}
+
+// Whether the block is two channels at one write position, all in a single run.
+bool DelayLine::isOneStereoRun (const Block& block) const noexcept
+{
     const auto numSamples = (int) block.getNumSamples();
-    fillDelayPerSample (numSamples);
-    const auto feedbackGain = blockFeedback();
+    return channelsOf (block) == 2 && writePositions[0] == writePositions[1]
+           && runLengthFrom (0, numSamples) == numSamples;
+}
+
+void DelayLine::runChannels (const Block& block) noexcept
+{
+    const auto numChannels = channelsOf (block);
+    const auto numSamples = (int) block.getNumSamples();
     size_t channel = 0;
 
     while (channel < numChannels)
@@ -181,15 +246,20 @@ void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& contex
             const auto length = runLengthFrom (start, numSamples);
 
             if (paired)
-                processRun<2> (block, channel, start, length, feedbackGain);
+                processRun<2> (block, channel, start, length);
             else
-                processRun<1> (block, channel, start, length, feedbackGain);
+                processRun<1> (block, channel, start, length);
 
             start += length;
         }
 
         channel += paired ? 2 : 1;
     }
+}
+
+void DelayLine::finishBlock (const Block& block) noexcept
+{
+    const auto numChannels = channelsOf (block);
 
     for (size_t c = 0; c < numChannels; ++c)
         snapStateToZero (dampingStates[c]);
@@ -226,7 +296,19 @@ void DelayLine::fillDelayPerSample (int numSamples) noexcept
 int DelayLine::runLengthFrom (int start, int numSamples) const noexcept
 {
     const auto* delays = delayPerSample.getReadPointer (0) + start;
+    const auto steps = splat (2.0f) + FloatQuad { 0.0f, 1.0f, 2.0f, 3.0f };
     auto length = 1;
+
+    // Four samples at a time while all four qualify, then sample by sample.
+    while (start + length + 4 <= numSamples)
+    {
+        const auto qualifies = loadQuad<FloatQuad> (delays + length) >= splat ((float) length) + steps;
+
+        if (! (qualifies[0] && qualifies[1] && qualifies[2] && qualifies[3]))
+            break;
+
+        length += 4;
+    }
 
     while (start + length < numSamples && delays[length] >= (float) (length + 2))
         ++length;
@@ -251,51 +333,89 @@ float DelayLine::blockFeedback() const noexcept
 // channels side by side. The echo is always finite; the input is made finite, so NaN and
 // infinities never reach the saturator's table index.
 template <size_t numChannels>
-void DelayLine::processRun (const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
-                            int runStart, int runLength, float feedbackGain) noexcept
+void DelayLine::processRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept
 {
-    const auto writePosition = writePositions[firstChannel];
-    locateReads (writePosition, runStart, runLength);
-
-    std::array<float*, numChannels> samples {};
-    std::array<float*, numChannels> stored {};
-    std::array<float*, numChannels> pending {};
-    std::array<float, numChannels> damping {};
+    const auto run = beginRun<numChannels> (block, firstChannel, runStart, runLength);
+    std::array<float*, numChannels> states {};
+    std::array<DampingCoefficients, numChannels> coefficients {};
+    std::array<float, numChannels> feedbackGains {};
 
     for (size_t c = 0; c < numChannels; ++c)
     {
-        samples[c] = block.getChannelPointer (firstChannel + c) + runStart;
-        stored[c] = memory.getWritePointer ((int) (firstChannel + c));
-        pending[c] = pendingWrites.getWritePointer ((int) c);
-        damping[c] = dampingStates[firstChannel + c];
-        readEchoes (stored[c], samples[c], pending[c], runLength);
+        states[c] = &dampingStates[firstChannel + c];
+        coefficients[c] = dampingCoefficients;
+        feedbackGains[c] = feedbackGain;
     }
 
-    const auto [b0, b1, a1] = dampingCoefficients;
+    damp<numChannels> (run.samples, run.pending, states, coefficients, feedbackGains, runLength);
+    endRun (run);
+}
 
-    for (int i = 0; i < runLength; ++i)
+// Reads the echoes of a run into its samples, keeping its input in the pending writes.
+template <size_t numChannels>
+DelayLine::Run<numChannels> DelayLine::beginRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept
+{
+    Run<numChannels> run { {}, {}, firstChannel, runLength };
+    locateReads (writePositions[firstChannel], runStart, runLength);
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        run.samples[c] = block.getChannelPointer (firstChannel + c) + runStart;
+        run.pending[c] = pendingWrites.getWritePointer ((int) c);
+        readEchoes (memory.getReadPointer ((int) (firstChannel + c)), run.samples[c], run.pending[c], runLength);
+    }
+
+    return run;
+}
+
+// The damping filter of each channel, all side by side (of one line or of several, each
+// with its own coefficients and feedback): the damped echo times the feedback is added
+// to the pending write.
+template <size_t numChannels>
+void DelayLine::damp (const std::array<float*, numChannels>& heard, const std::array<float*, numChannels>& pending,
+                      const std::array<float*, numChannels>& states,
+                      const std::array<DampingCoefficients, numChannels>& coefficients,
+                      const std::array<float, numChannels>& feedbackGains, int length) noexcept
+{
+    // Copied, so that no write through a sample pointer can be a state or a coefficient
+    // and all of them stay in registers.
+    std::array<float, numChannels> damping {};
+    const auto filters = coefficients;
+    const auto gains = feedbackGains;
+
+    for (size_t c = 0; c < numChannels; ++c)
+        damping[c] = *states[c];
+
+    for (int i = 0; i < length; ++i)
     {
         for (size_t c = 0; c < numChannels; ++c)
         {
-            const auto heard = samples[c][i];
-            const auto damped = heard * b0 + damping[c];
-            damping[c] = heard * b1 - damped * a1;
-            pending[c][i] = damped * feedbackGain + pending[c][i];
+            const auto sample = heard[c][i];
+            const auto damped = sample * filters[c].b0 + damping[c];
+            damping[c] = sample * filters[c].b1 - damped * filters[c].a1;
+            pending[c][i] = damped * gains[c] + pending[c][i];
         }
     }
 
     for (size_t c = 0; c < numChannels; ++c)
-    {
-        storeSaturated (stored[c], pending[c], writePosition, runLength);
-        dampingStates[firstChannel + c] = damping[c];
-    }
+        *states[c] = damping[c];
+}
 
-    const auto length = memoryLength();
-    const auto nextWritePosition = writePosition + runLength >= length ? writePosition + runLength - length
-                                                                       : writePosition + runLength;
+// Saturates the pending writes of a run into the memory and moves the write position on.
+template <size_t numChannels>
+void DelayLine::endRun (const Run<numChannels>& run) noexcept
+{
+    const auto writePosition = writePositions[run.firstChannel];
 
     for (size_t c = 0; c < numChannels; ++c)
-        writePositions[firstChannel + c] = nextWritePosition;
+        storeSaturated (memory.getWritePointer ((int) (run.firstChannel + c)), run.pending[c], writePosition, run.length);
+
+    const auto length = memoryLength();
+    const auto nextWritePosition = writePosition + run.length >= length ? writePosition + run.length - length
+                                                                        : writePosition + run.length;
+
+    for (size_t c = 0; c < numChannels; ++c)
+        writePositions[run.firstChannel + c] = nextWritePosition;
 }
 
 // Replaces a run of input samples with the echoes read from the memory, keeping the

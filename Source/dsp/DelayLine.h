@@ -42,6 +42,15 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    using Block = juce::dsp::AudioBlock<float>;
+
+    // Two lines, each on its own block, as process would run each: where both blocks are
+    // stereo and read only what was written before them (delays longer than the block),
+    // the damping filters of the two lines run side by side in one loop, so that their
+    // chains of dependent steps overlap in time.
+    static void processSideBySide (DelayLine& first, const Block& firstBlock,
+                                   DelayLine& second, const Block& secondBlock) noexcept;
+
 private:
     struct DampingCoefficients
     {
@@ -55,9 +64,32 @@ private:
     int runLengthFrom (int start, int numSamples) const noexcept;
     float blockFeedback() const noexcept;
 
+    // A run in progress on one or more channels of a block.
     template <size_t numChannels>
-    void processRun (const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
-                     int runStart, int runLength, float feedbackGain) noexcept;
+    struct Run
+    {
+        std::array<float*, numChannels> samples, pending;
+        size_t firstChannel;
+        int length;
+    };
+
+    bool startBlock (const Block& block) noexcept;
+    size_t channelsOf (const Block& block) const noexcept;
+    bool isOneStereoRun (const Block& block) const noexcept;
+    void runChannels (const Block& block) noexcept;
+    void finishBlock (const Block& block) noexcept;
+
+    template <size_t numChannels>
+    void processRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept;
+    template <size_t numChannels>
+    Run<numChannels> beginRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept;
+    template <size_t numChannels>
+    static void damp (const std::array<float*, numChannels>& heard, const std::array<float*, numChannels>& pending,
+                      const std::array<float*, numChannels>& states,
+                      const std::array<DampingCoefficients, numChannels>& coefficients,
+                      const std::array<float, numChannels>& feedbackGains, int length) noexcept;
+    template <size_t numChannels>
+    void endRun (const Run<numChannels>& run) noexcept;
     void readEchoes (const float* channelMemory, float* samples, float* inputs, int runLength) const noexcept;
     void locateReads (int writePosition, int runStart, int runLength) noexcept;
     void storeSaturated (float* channelMemory, const float* values, int writePosition, int runLength) const noexcept;
@@ -77,6 +109,7 @@ private:
     float delayTime = 441.0f;
     juce::AudioBuffer<float> delayPerSample;
     float feedback = 0.0f;
+    float feedbackGain = 0.0f; // the feedback of the current block, modulation included
     std::vector<int> writePositions;
 
     // One first-order low-pass state per channel; all channels share the coefficients,

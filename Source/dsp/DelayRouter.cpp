@@ -39,8 +39,7 @@ void DelayRouter::process (juce::AudioBuffer<float>& wet, int numSamples) noexce
         case (int) MixMode::parallel:
             // Delay 2 runs on the wet block itself, which serves as its copy.
             copyA.copyFrom (block);
-            run (*delay1, copyA);
-            run (*delay2, block);
+            runSideBySide (copyA, block);
             block.add (copyA).multiplyBy (0.5f);
             break;
 
@@ -56,14 +55,12 @@ void DelayRouter::process (juce::AudioBuffer<float>& wet, int numSamples) noexce
 
         case (int) MixMode::solo1:
             copyB.copyFrom (block);
-            run (*delay2, copyB);
-            run (*delay1, block);
+            runSideBySide (block, copyB);
             break;
 
         case (int) MixMode::solo2:
             copyA.copyFrom (block);
-            run (*delay1, copyA);
-            run (*delay2, block);
+            runSideBySide (copyA, block);
             break;
 
         case (int) MixMode::stereoSplit:
@@ -91,8 +88,13 @@ void DelayRouter::runOnCopies (const Block& wet, const Block& copyA, const Block
 {
     copyA.copyFrom (wet);
     copyB.copyFrom (wet);
-    run (*delay1, copyA);
-    run (*delay2, copyB);
+    runSideBySide (copyA, copyB);
+}
+
+// The lines on blocks independent of each other: delay 1 on the first, delay 2 on the second.
+void DelayRouter::runSideBySide (const Block& forDelay1, const Block& forDelay2) noexcept
+{
+    DelayLine::processSideBySide (*delay1, forDelay1, *delay2, forDelay2);
 }
 
 // The left channel comes from one processed copy, the right channel from the other.

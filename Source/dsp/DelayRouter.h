@@ -32,6 +32,7 @@ private:
 
     static void run (DelayLine& line, Block block) noexcept;
     void runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept;
+    void runSideBySide (const Block& forDelay1, const Block& forDelay2) noexcept;
     static void takeChannels (const Block& wet, const Block& left, const Block& right) noexcept;
 
     juce::AudioBuffer<float> tempA;
