@@ -2,6 +2,7 @@
 
 #include "FerrovexAudioProcessorEditor.h"
 #include "StateBlock.h"
+#include "dsp/ChainsTogether.h"
 #include "dsp/FiniteSamples.h"
 #include "dsp/ScratchLength.h"
 
@@ -157,12 +158,12 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     const auto sources = readLineSources();
 
     readTempo();
-    auto envelopeTrail = updateEnvelopes (buffer, numSamples, sources);
+    const auto envelopeTrail = updateEnvelopes (buffer, numSamples, sources);
     updateLfos (numSamples, sources);
     updateDelayLines (sources);
 
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
-    router.process (wetBuffer, numSamples);
+    const auto [delay1WriteBack, delay2WriteBack] = router.processLeavingWriteBacks (wetBuffer, numSamples);
 
     auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) numSamples);
     distortion.shape (juce::roundToInt (parameterValue (distortion_type)),
@@ -171,10 +172,18 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
 
     master.setGainDecibels (parameterValue (master_amp));
     master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
-    // The levels of the samples no delay line read this block run along with the wet
-    // high-passes, whose chains they overlap.
-    master.process (buffer, wetBuffer, distortion.selectedHighPass(), envelopeTrail);
-    envelopeTrail.finish();
+    // What the delay lines write back for later blocks and the levels of the samples no
+    // line read this block run along with the wet high-passes, whose chains they overlap.
+    const auto finishWith = [this, &buffer] (auto leftOver)
+    {
+        master.process (buffer, wetBuffer, distortion.selectedHighPass(), leftOver);
+        leftOver.finish();
+    };
+
+    if (DelayLine::WriteBackPair::canPair (delay1WriteBack, delay2WriteBack))
+        finishWith (ChainsTogether (envelopeTrail, DelayLine::WriteBackPair (delay1WriteBack, delay2WriteBack)));
+    else
+        finishWith (ChainsTogether (envelopeTrail, delay1WriteBack, delay2WriteBack));
 }
 
 // Without a play head the last tempo stays; a play head that reports no tempo counts

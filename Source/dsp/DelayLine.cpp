@@ -1,6 +1,7 @@
 #include "DelayLine.h"
 
 #include "BlockGain.h"
+#include "ChainsTogether.h"
 #include "FiniteSamples.h"
 #include "ScratchLength.h"
 #include "VectorLanes.h"
@@ -98,6 +99,7 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
     readPoints.assign ((size_t) scratch, 0);
     readFractions.assign ((size_t) scratch, 0.0f);
     pendingWrites.setSize (2, scratch);
+    heardEchoes.setSize (2, scratch);
 
     if (dampingStates.size() < (size_t) numChannels)
         dampingStates.resize ((size_t) numChannels);
@@ -154,54 +156,85 @@ void DelayLine::setDampingHz (float hz) noexcept
 
 void DelayLine::setAmpDecibels (float decibels) noexcept
 {
-    amp.setGainDecibels (decibels);
+    setGainDecibels (amp, ampDecibels, decibels);
 }
 
 void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& block = context.getOutputBlock();
+    auto writeBack = processLeavingWriteBack (context.getOutputBlock());
+    runAlone (writeBack);
+}
 
-    if (startBlock (block))
+DelayLine::WriteBack DelayLine::processLeavingWriteBack (const Block& block) noexcept
+{
+    if (! startBlock (block))
+        return {};
+
+    if (! isOneStereoRun (block))
     {
         runChannels (block);
-        finishBlock (block);
+        snapDampingStates (channelsOf (block));
+        applyAmp (block);
+        return {};
+    }
+
+    // The echoes are kept for the damping filters: the block goes on, amplified, to
+    // whatever follows the line before the write-back is done.
+    auto run = beginRun<2> (block, 0, 0, (int) block.getNumSamples());
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto* kept = heardEchoes.getWritePointer ((int) c);
+        juce::FloatVectorOperations::copy (kept, run.heard[c], run.length);
+        run.heard[c] = kept;
+    }
+
+    applyAmp (block);
+    return { *this, run };
+}
+
+DelayLine::WriteBackPair::WriteBackPair (const WriteBack& first, const WriteBack& second) noexcept
+    : lines { first, second }, count (first.length())
+{
+    for (size_t k = 0; k < lines.size(); ++k)
+    {
+        const auto& damping = lines[k].damping;
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const auto lane = 2 * k + c;
+            heard[lane] = damping.heard[c];
+            pending[lane] = damping.pending[c];
+            states[lane] = damping.states[c];
+            b0[lane] = damping.coefficients.b0;
+            b1[lane] = damping.coefficients.b1;
+            a1[lane] = damping.coefficients.a1;
+            feedbackGains[lane] = damping.feedbackGain;
+        }
     }
 }
 
-void DelayLine::processSideBySide (DelayLine& first, const Block& firstBlock,
-                                   DelayLine& second, const Block& secondBlock) noexcept
+bool DelayLine::WriteBackPair::canPair (const WriteBack& first, const WriteBack& second) noexcept
 {
-    const auto firstRuns = first.startBlock (firstBlock);
-    const auto secondRuns = second.startBlock (secondBlock);
+    return first.line != nullptr && second.line != nullptr && first.length() == second.length();
+}
 
-    if (firstRuns && secondRuns && first.isOneStereoRun (firstBlock) && second.isOneStereoRun (secondBlock))
+void DelayLine::WriteBackPair::finish() noexcept
+{
+    for (size_t k = 0; k < lines.size(); ++k)
     {
-        const auto numSamples = (int) firstBlock.getNumSamples();
-        const auto firstRun = first.beginRun<2> (firstBlock, 0, 0, numSamples);
-        const auto secondRun = second.beginRun<2> (secondBlock, 0, 0, numSamples);
-        damp<4> ({ firstRun.samples[0], firstRun.samples[1], secondRun.samples[0], secondRun.samples[1] },
-                 { firstRun.pending[0], firstRun.pending[1], secondRun.pending[0], secondRun.pending[1] },
-                 { &first.dampingStates[0], &first.dampingStates[1], &second.dampingStates[0], &second.dampingStates[1] },
-                 { first.dampingCoefficients, first.dampingCoefficients, second.dampingCoefficients, second.dampingCoefficients },
-                 { first.feedbackGain, first.feedbackGain, second.feedbackGain, second.feedbackGain },
-                 numSamples);
-        first.endRun (firstRun);
-        second.endRun (secondRun);
+        for (size_t c = 0; c < 2; ++c)
+            lines[k].damping.states[c] = states[2 * k + c];
+
+        lines[k].finish();
     }
-    else
-    {
-        if (firstRuns)
-            first.runChannels (firstBlock);
+}
 
-        if (secondRuns)
-            second.runChannels (secondBlock);
-    }
-
-    if (firstRuns)
-        first.finishBlock (firstBlock);
-
-    if (secondRuns)
-        second.finishBlock (secondBlock);
+void DelayLine::finishWriteBack (const Run<2>& run, const Damping<2>& damping) noexcept
+{
+    damping.store (*this, run.firstChannel);
+    endRun (run);
+    snapDampingStates (2);
 }
 
 // The per-block part before the samples: the delay of every sample and the feedback.
@@ -257,14 +290,15 @@ void DelayLine::runChannels (const Block& block) noexcept
     }
 }
 
-void DelayLine::finishBlock (const Block& block) noexcept
+void DelayLine::snapDampingStates (size_t numChannels) noexcept
 {
-    const auto numChannels = channelsOf (block);
-
     for (size_t c = 0; c < numChannels; ++c)
         snapStateToZero (dampingStates[c]);
+}
 
-    applyGain (amp, block.getSubsetChannelBlock (0, numChannels));
+void DelayLine::applyAmp (const Block& block) noexcept
+{
+    applyGain (amp, block.getSubsetChannelBlock (0, channelsOf (block)));
 }
 
 int DelayLine::memoryLength() const noexcept
@@ -336,18 +370,12 @@ template <size_t numChannels>
 void DelayLine::processRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept
 {
     const auto run = beginRun<numChannels> (block, firstChannel, runStart, runLength);
-    std::array<float*, numChannels> states {};
-    std::array<DampingCoefficients, numChannels> coefficients {};
-    std::array<float, numChannels> feedbackGains {};
+    Damping<numChannels> damping (*this, run);
 
-    for (size_t c = 0; c < numChannels; ++c)
-    {
-        states[c] = &dampingStates[firstChannel + c];
-        coefficients[c] = dampingCoefficients;
-        feedbackGains[c] = feedbackGain;
-    }
+    for (int i = 0; i < runLength; ++i)
+        damping.step (i);
 
-    damp<numChannels> (run.samples, run.pending, states, coefficients, feedbackGains, runLength);
+    damping.store (*this, firstChannel);
     endRun (run);
 }
 
@@ -355,50 +383,20 @@ void DelayLine::processRun (const Block& block, size_t firstChannel, int runStar
 template <size_t numChannels>
 DelayLine::Run<numChannels> DelayLine::beginRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept
 {
-    Run<numChannels> run { {}, {}, firstChannel, runLength };
+    Run<numChannels> run;
+    run.firstChannel = firstChannel;
+    run.length = runLength;
     locateReads (writePositions[firstChannel], runStart, runLength);
 
     for (size_t c = 0; c < numChannels; ++c)
     {
-        run.samples[c] = block.getChannelPointer (firstChannel + c) + runStart;
+        auto* samples = block.getChannelPointer (firstChannel + c) + runStart;
+        run.heard[c] = samples;
         run.pending[c] = pendingWrites.getWritePointer ((int) c);
-        readEchoes (memory.getReadPointer ((int) (firstChannel + c)), run.samples[c], run.pending[c], runLength);
+        readEchoes (memory.getReadPointer ((int) (firstChannel + c)), samples, run.pending[c], runLength);
     }
 
     return run;
-}
-
-// The damping filter of each channel, all side by side (of one line or of several, each
-// with its own coefficients and feedback): the damped echo times the feedback is added
-// to the pending write.
-template <size_t numChannels>
-void DelayLine::damp (const std::array<float*, numChannels>& heard, const std::array<float*, numChannels>& pending,
-                      const std::array<float*, numChannels>& states,
-                      const std::array<DampingCoefficients, numChannels>& coefficients,
-                      const std::array<float, numChannels>& feedbackGains, int length) noexcept
-{
-    // Copied, so that no write through a sample pointer can be a state or a coefficient
-    // and all of them stay in registers.
-    std::array<float, numChannels> damping {};
-    const auto filters = coefficients;
-    const auto gains = feedbackGains;
-
-    for (size_t c = 0; c < numChannels; ++c)
-        damping[c] = *states[c];
-
-    for (int i = 0; i < length; ++i)
-    {
-        for (size_t c = 0; c < numChannels; ++c)
-        {
-            const auto sample = heard[c][i];
-            const auto damped = sample * filters[c].b0 + damping[c];
-            damping[c] = sample * filters[c].b1 - damped * filters[c].a1;
-            pending[c][i] = damped * gains[c] + pending[c][i];
-        }
-    }
-
-    for (size_t c = 0; c < numChannels; ++c)
-        *states[c] = damping[c];
 }
 
 // Saturates the pending writes of a run into the memory and moves the write position on.

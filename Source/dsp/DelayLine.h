@@ -1,8 +1,11 @@
 #pragma once
 
+#include "VectorLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 // The modulation sources a delay line can follow, in the order of the source choices.
@@ -25,6 +28,73 @@ enum class ModSource
 class DelayLine
 {
 public:
+    class WriteBackPair;
+
+private:
+    struct DampingCoefficients
+    {
+        float b0 = 1.0f;
+        float b1 = 0.0f;
+        float a1 = 0.0f;
+    };
+
+    // A run in progress on one or more channels of a block: the echoes heard, and the
+    // values to be written back, which hold the input until the damped echoes are added.
+    template <size_t numChannels>
+    struct Run
+    {
+        std::array<const float*, numChannels> heard {};
+        std::array<float*, numChannels> pending {};
+        size_t firstChannel = 0;
+        int length = 0;
+    };
+
+    // The damping filters of a run's channels stepped side by side, one sample at a
+    // time: the damped echo times the feedback is added to the pending write. The states
+    // and coefficients are copies, so that no write through a sample pointer can be one
+    // of them and all of them stay in registers.
+    template <size_t numChannels>
+    class Damping
+    {
+    public:
+        Damping() = default;
+
+        Damping (const DelayLine& line, const Run<numChannels>& run) noexcept
+            : heard (run.heard), pending (run.pending), coefficients (line.dampingCoefficients),
+              feedbackGain (line.feedbackGain)
+        {
+            for (size_t c = 0; c < numChannels; ++c)
+                states[c] = line.dampingStates[run.firstChannel + c];
+        }
+
+        void step (int i) noexcept
+        {
+            for (size_t c = 0; c < numChannels; ++c)
+            {
+                const auto sample = heard[c][i];
+                const auto damped = sample * coefficients.b0 + states[c];
+                states[c] = sample * coefficients.b1 - damped * coefficients.a1;
+                pending[c][i] = damped * feedbackGain + pending[c][i];
+            }
+        }
+
+        void store (DelayLine& line, size_t firstChannel) const noexcept
+        {
+            for (size_t c = 0; c < numChannels; ++c)
+                line.dampingStates[firstChannel + c] = states[c];
+        }
+
+    private:
+        friend class WriteBackPair;
+
+        std::array<const float*, numChannels> heard {};
+        std::array<float*, numChannels> pending {};
+        std::array<float, numChannels> states {};
+        DampingCoefficients coefficients;
+        float feedbackGain = 0.0f;
+    };
+
+public:
     DelayLine();
 
     // Takes effect with the next prepare, which sizes the memory.
@@ -44,52 +114,98 @@ public:
 
     using Block = juce::dsp::AudioBlock<float>;
 
-    // Two lines, each on its own block, as process would run each: where both blocks are
-    // stereo and read only what was written before them (delays longer than the block),
-    // the damping filters of the two lines run side by side in one loop, so that their
-    // chains of dependent steps overlap in time.
-    static void processSideBySide (DelayLine& first, const Block& firstBlock,
-                                   DelayLine& second, const Block& secondBlock) noexcept;
-
-private:
-    struct DampingCoefficients
+    // What is left of a block once its echoes are heard: the damping filters and the
+    // writing back into the memory. Their steps form a chain of dependent steps that can
+    // run in the loop of other such work, so that the chains overlap in time. Step i from
+    // 0 to length() - 1, then finish, before the line processes another block.
+    class WriteBack
     {
-        float b0 = 1.0f;
-        float b1 = 0.0f;
-        float a1 = 0.0f;
+    public:
+        WriteBack() = default;
+
+        int length() const noexcept { return run.length; }
+        void step (int i) noexcept { damping.step (i); }
+
+        void finish() noexcept
+        {
+            if (line != nullptr)
+                line->finishWriteBack (run, damping);
+        }
+
+    private:
+        friend class DelayLine;
+        friend class WriteBackPair;
+
+        WriteBack (DelayLine& owner, const Run<2>& stereoRun) noexcept
+            : line (&owner), run (stereoRun), damping (owner, stereoRun)
+        {
+        }
+
+        DelayLine* line = nullptr;
+        Run<2> run;
+        Damping<2> damping;
     };
 
+    // The write-backs of two lines of the same length stepped as one, the four channels
+    // in the lanes of one vector: each lane computes exactly what its line's own steps
+    // would, with a fraction of the registers, so that more chains fit in one loop.
+    class WriteBackPair
+    {
+    public:
+        WriteBackPair (const WriteBack& first, const WriteBack& second) noexcept;
+
+        // Whether two write-backs can be stepped as a pair: both there, of equal length.
+        static bool canPair (const WriteBack& first, const WriteBack& second) noexcept;
+
+        int length() const noexcept { return count; }
+
+        void step (int i) noexcept
+        {
+            const FloatQuad sample { heard[0][i], heard[1][i], heard[2][i], heard[3][i] };
+            const auto damped = sample * b0 + states;
+            states = sample * b1 - damped * a1;
+            const auto fedBack = damped * feedbackGains;
+
+            for (size_t lane = 0; lane < 4; ++lane)
+                pending[lane][i] = fedBack[lane] + pending[lane][i];
+        }
+
+        void finish() noexcept;
+
+    private:
+        std::array<WriteBack, 2> lines;
+        std::array<const float*, 4> heard {};
+        std::array<float*, 4> pending {};
+        FloatQuad states {}, b0 {}, b1 {}, a1 {}, feedbackGains {};
+        int count = 0;
+    };
+
+    // process, leaving the write-back to the caller where the block is stereo and reads
+    // only what was written before it (every delay longer than the block); otherwise
+    // the block is processed completely and the write-back is empty. The block holds
+    // the heard echoes either way.
+    [[nodiscard]] WriteBack processLeavingWriteBack (const Block& block) noexcept;
+
+private:
     int memoryLength() const noexcept;
     void fillDelayPerSample (int numSamples) noexcept;
     int runLengthFrom (int start, int numSamples) const noexcept;
     float blockFeedback() const noexcept;
 
-    // A run in progress on one or more channels of a block.
-    template <size_t numChannels>
-    struct Run
-    {
-        std::array<float*, numChannels> samples, pending;
-        size_t firstChannel;
-        int length;
-    };
-
     bool startBlock (const Block& block) noexcept;
     size_t channelsOf (const Block& block) const noexcept;
     bool isOneStereoRun (const Block& block) const noexcept;
     void runChannels (const Block& block) noexcept;
-    void finishBlock (const Block& block) noexcept;
+    void snapDampingStates (size_t numChannels) noexcept;
+    void applyAmp (const Block& block) noexcept;
 
     template <size_t numChannels>
     void processRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept;
     template <size_t numChannels>
     Run<numChannels> beginRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept;
     template <size_t numChannels>
-    static void damp (const std::array<float*, numChannels>& heard, const std::array<float*, numChannels>& pending,
-                      const std::array<float*, numChannels>& states,
-                      const std::array<DampingCoefficients, numChannels>& coefficients,
-                      const std::array<float, numChannels>& feedbackGains, int length) noexcept;
-    template <size_t numChannels>
     void endRun (const Run<numChannels>& run) noexcept;
+    void finishWriteBack (const Run<2>& run, const Damping<2>& damping) noexcept;
     void readEchoes (const float* channelMemory, float* samples, float* inputs, int runLength) const noexcept;
     void locateReads (int writePosition, int runStart, int runLength) noexcept;
     void storeSaturated (float* channelMemory, const float* values, int writePosition, int runLength) const noexcept;
@@ -123,9 +239,12 @@ private:
     // plain array that the sample loops read without any indirection.
     std::array<float, 1025> saturator {};
     juce::dsp::Gain<float> amp;
+    float ampDecibels = std::numeric_limits<float>::quiet_NaN();
 
-    // Per-run scratch: where each sample reads the memory, and what it writes back.
+    // Per-run scratch: where each sample reads the memory, what it writes back, and the
+    // echoes a write-back left to the caller filters.
     std::vector<int> readPoints;
     std::vector<float> readFractions;
     juce::AudioBuffer<float> pendingWrites;
+    juce::AudioBuffer<float> heardEchoes;
 };

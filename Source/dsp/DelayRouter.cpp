@@ -1,5 +1,7 @@
 #include "DelayRouter.h"
 
+#include "ChainsTogether.h"
+
 #include "ScratchLength.h"
 
 namespace
@@ -29,72 +31,74 @@ void DelayRouter::setMode (int newMode) noexcept
 
 void DelayRouter::process (juce::AudioBuffer<float>& wet, int numSamples) noexcept
 {
+    for (auto& writeBack : processLeavingWriteBacks (wet, numSamples))
+        runAlone (writeBack);
+}
+
+DelayRouter::WriteBacks DelayRouter::processLeavingWriteBacks (juce::AudioBuffer<float>& wet, int numSamples) noexcept
+{
     const auto length = (size_t) numSamples;
     const auto block = Block (wet).getSubBlock (0, length);
     const auto copyA = Block (tempA).getSubBlock (0, length);
     const auto copyB = Block (tempB).getSubBlock (0, length);
+    WriteBacks writeBacks;
+    auto& [first, second] = writeBacks;
 
     switch (mode)
     {
         case (int) MixMode::parallel:
             // Delay 2 runs on the wet block itself, which serves as its copy.
             copyA.copyFrom (block);
-            runSideBySide (copyA, block);
+            first = delay1->processLeavingWriteBack (copyA);
+            second = delay2->processLeavingWriteBack (block);
             block.add (copyA).multiplyBy (0.5f);
             break;
 
         case (int) MixMode::serial:
-            run (*delay1, block);
-            run (*delay2, block);
+            first = delay1->processLeavingWriteBack (block);
+            second = delay2->processLeavingWriteBack (block);
             break;
 
         case (int) MixMode::reverseSerial:
-            run (*delay2, block);
-            run (*delay1, block);
+            second = delay2->processLeavingWriteBack (block);
+            first = delay1->processLeavingWriteBack (block);
             break;
 
         case (int) MixMode::solo1:
             copyB.copyFrom (block);
-            runSideBySide (block, copyB);
+            second = delay2->processLeavingWriteBack (copyB);
+            first = delay1->processLeavingWriteBack (block);
             break;
 
         case (int) MixMode::solo2:
             copyA.copyFrom (block);
-            runSideBySide (copyA, block);
+            first = delay1->processLeavingWriteBack (copyA);
+            second = delay2->processLeavingWriteBack (block);
             break;
 
         case (int) MixMode::stereoSplit:
-            runOnCopies (block, copyA, copyB);
+            writeBacks = runOnCopies (block, copyA, copyB);
             takeChannels (block, copyA, copyB);
             break;
 
         case (int) MixMode::reverseStereoSplit:
-            runOnCopies (block, copyA, copyB);
+            writeBacks = runOnCopies (block, copyA, copyB);
             takeChannels (block, copyB, copyA);
             break;
 
         default:
             break;
     }
-}
 
-void DelayRouter::run (DelayLine& line, Block block) noexcept
-{
-    line.process (juce::dsp::ProcessContextReplacing<float> (block));
+    return writeBacks;
 }
 
 // Delay 1 runs on copy A and delay 2 on copy B, both from the same wet input.
-void DelayRouter::runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept
+DelayRouter::WriteBacks DelayRouter::runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept
 {
     copyA.copyFrom (wet);
     copyB.copyFrom (wet);
-    runSideBySide (copyA, copyB);
-}
-
-// The lines on blocks independent of each other: delay 1 on the first, delay 2 on the second.
-void DelayRouter::runSideBySide (const Block& forDelay1, const Block& forDelay2) noexcept
-{
-    DelayLine::processSideBySide (*delay1, forDelay1, *delay2, forDelay2);
+    return { delay1->processLeavingWriteBack (copyA), delay2->processLeavingWriteBack (copyB) };
 }
 
 // The left channel comes from one processed copy, the right channel from the other.

@@ -27,12 +27,16 @@ public:
     void setMode (int newMode) noexcept;
     void process (juce::AudioBuffer<float>& wet, int numSamples) noexcept;
 
+    // The write-backs of delay 1 and delay 2 (see DelayLine::processLeavingWriteBack).
+    using WriteBacks = std::array<DelayLine::WriteBack, 2>;
+
+    // process, leaving each line's write-back to the caller.
+    [[nodiscard]] WriteBacks processLeavingWriteBacks (juce::AudioBuffer<float>& wet, int numSamples) noexcept;
+
 private:
     using Block = juce::dsp::AudioBlock<float>;
 
-    static void run (DelayLine& line, Block block) noexcept;
-    void runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept;
-    void runSideBySide (const Block& forDelay1, const Block& forDelay2) noexcept;
+    WriteBacks runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept;
     static void takeChannels (const Block& wet, const Block& left, const Block& right) noexcept;
 
     juce::AudioBuffer<float> tempA;

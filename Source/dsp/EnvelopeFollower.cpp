@@ -15,8 +15,17 @@ void EnvelopeFollower::prepare (double newSampleRate, int maximumBlockSize, int)
 void EnvelopeFollower::setParameters (float sensitivityGain, float attackInSamples, float releaseInSamples) noexcept
 {
     sensitivity = sensitivityGain;
-    attackSamples = attackInSamples;
-    releaseSamples = releaseInSamples;
+    attack.setSamples (attackInSamples);
+    release.setSamples (releaseInSamples);
+}
+
+void EnvelopeFollower::Smoothing::setSamples (float newSamples) noexcept
+{
+    if (newSamples == samples)
+        return;
+
+    samples = newSamples;
+    coefficient = (float) std::exp (-1.0 / newSamples);
 }
 
 void EnvelopeFollower::setSamplesRead (int count) noexcept

@@ -25,9 +25,9 @@ class EnvelopeFollower
                 const auto& follower = *followers[k];
                 envelope[k] = followers[k]->sourceBuffer.getWritePointer (0);
                 current[k] = follower.level;
-                attack[k] = coefficientFor (follower.attackSamples);
+                attack[k] = follower.attack.coefficient;
                 attackComplement[k] = 1.0 - attack[k];
-                release[k] = coefficientFor (follower.releaseSamples);
+                release[k] = follower.release.coefficient;
                 releaseComplement[k] = 1.0 - release[k];
             }
         }
@@ -51,12 +51,6 @@ class EnvelopeFollower
         }
 
     private:
-        // The smoothing coefficient for a time in samples.
-        static float coefficientFor (float samples) noexcept
-        {
-            return (float) std::exp (-1.0 / samples);
-        }
-
         std::array<EnvelopeFollower*, numFollowers> followers;
         std::array<float*, numFollowers> envelope {};
         std::array<float, numFollowers> current {}, attack {}, release {};
@@ -114,8 +108,17 @@ private:
     void writeInvertedLevels (int numSamples) noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
-    float attackSamples = 1.0f;
-    float releaseSamples = 1.0f;
+    // A smoothing time in samples and its coefficient, worked out (an exponential) only
+    // when the time changes.
+    struct Smoothing
+    {
+        void setSamples (float newSamples) noexcept;
+
+        float samples = 1.0f;
+        float coefficient = (float) std::exp (-1.0);
+    };
+
+    Smoothing attack, release;
     float sensitivity = 1.0f;
     float sampleRate = 44100.0f;
     float level = 0.0f;

@@ -93,12 +93,16 @@ private:
             second = lanesOf<Lanes> ([this] (size_t lane) { return owner.states[channel + lane].second; });
         }
 
+        // The products of the input with b1 = -2 b0 and b2 = b0 are those with b0, doubled
+        // and negated for b1: exact operations, so the values are the same as with five
+        // multiplications, in fewer instructions and registers.
         Lanes step (Lanes input) noexcept
         {
-            const auto [b0, b1, b2, a1, a2] = coefficients;
-            const auto output = (input * b0) + first;
-            first = (input * b1) - (output * a1) + second;
-            second = (input * b2) - (output * a2);
+            const auto [b0, a1, a2] = coefficients;
+            const auto product = input * b0;
+            const auto output = product + first;
+            first = -(product + product) - (output * a1) + second;
+            second = product - (output * a2);
             return output;
         }
 
@@ -113,7 +117,7 @@ private:
         static constexpr size_t numLanes = sizeof (Lanes) / sizeof (double);
         HighPassFilter& owner;
         size_t channel;
-        std::array<Lanes, 5> coefficients {};
+        std::array<Lanes, 3> coefficients {};
         Lanes first {}, second {};
     };
 
@@ -210,6 +214,7 @@ private:
     static double laneOf (double value, size_t) noexcept { return value; }
     static double laneOf (DoublePair value, size_t lane) noexcept { return value[lane]; }
 
-    std::array<double, 5> coefficients {}; // b0, b1, b2, a1, a2, normalised by a0
+    // b0, a1 and a2, normalised by a0; the high-pass design makes b1 = -2 b0 and b2 = b0.
+    std::array<double, 3> coefficients {};
     std::vector<State> states;
 };

@@ -38,7 +38,7 @@ void MasterSection::prepare (double newSampleRate, int maximumBlockSize, int num
 
 void MasterSection::setGainDecibels (float decibels) noexcept
 {
-    gain.setGainDecibels (decibels);
+    ::setGainDecibels (gain, gainDecibels, decibels);
 }
 
 void MasterSection::setDryWet (float proportion) noexcept

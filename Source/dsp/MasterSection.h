@@ -2,6 +2,8 @@
 
 #include "HighPassFilter.h"
 
+#include <limits>
+
 // The end of the wet path: master gain, a 15 Hz high-pass against sub-sonic content,
 // and the equal-power crossfade of dry and wet written back into the host buffer.
 class MasterSection
@@ -37,6 +39,7 @@ private:
     void crossfade (juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet, int numChannels) noexcept;
 
     juce::dsp::Gain<float> gain;
+    float gainDecibels = std::numeric_limits<float>::quiet_NaN();
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet;
     juce::AudioBuffer<float> mixBuffer;
     juce::AudioBuffer<float> gainBuffer;

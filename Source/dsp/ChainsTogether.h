@@ -1,0 +1,56 @@
+#pragma once
+
+#include <algorithm>
+#include <tuple>
+
+// Work left for later that is bound by a chain of dependent steps (an envelope level,
+// the damping filter of a delay line): anything with length(), step (i) for i from 0 to
+// length() - 1, and finish() once the steps are done. Such chains are cheapest run in
+// the loop of other chains, where their latencies overlap.
+
+// Steps one chain alone through its length and finishes it.
+template <typename Chain>
+void runAlone (Chain& chain) noexcept
+{
+    for (int i = 0; i < chain.length(); ++i)
+        chain.step (i);
+
+    chain.finish();
+}
+
+// Several chains as one, held by value, so that a loop stepping a local copy keeps all
+// their states in registers. Each chain is stepped through its own length only.
+template <typename... Chains>
+class ChainsTogether
+{
+public:
+    explicit ChainsTogether (Chains... chainsToStep) noexcept
+        : chains (chainsToStep...)
+    {
+    }
+
+    int length() const noexcept
+    {
+        return std::apply ([] (const auto&... chain) { return std::max ({ 0, chain.length()... }); }, chains);
+    }
+
+    void step (int i) noexcept
+    {
+        std::apply ([i] (auto&... chain) { (stepWithin (chain, i), ...); }, chains);
+    }
+
+    void finish() noexcept
+    {
+        std::apply ([] (auto&... chain) { (chain.finish(), ...); }, chains);
+    }
+
+private:
+    template <typename Chain>
+    static void stepWithin (Chain& chain, int i) noexcept
+    {
+        if (i < chain.length())
+            chain.step (i);
+    }
+
+    std::tuple<Chains...> chains;
+};
