@@ -27,16 +27,15 @@ namespace
     constexpr auto saturatorScaler = (float) (saturatorPoints - 1) / (saturatorLimit - -saturatorLimit);
     constexpr auto saturatorOffset = saturatorLimit * saturatorScaler;
 
-    template <typename Value>
-    inline Value limitForSaturator (Value sample, Value lowest, Value highest) noexcept
+    inline float limitForSaturator (float sample) noexcept
     {
-        sample = sample < lowest ? lowest : sample;
-        return highest < sample ? highest : sample;
+        sample = sample < -saturatorLimit ? -saturatorLimit : sample;
+        return saturatorLimit < sample ? saturatorLimit : sample;
     }
 
     inline float saturate (const float* table, float sample) noexcept
     {
-        const auto limited = limitForSaturator (sample, -saturatorLimit, saturatorLimit);
+        const auto limited = limitForSaturator (sample);
         return interpolate (table, saturatorScaler * limited + saturatorOffset);
     }
 
@@ -44,7 +43,7 @@ namespace
     // scalar function does.
     FloatQuad saturate (const float* table, FloatQuad sample) noexcept
     {
-        const auto limited = limitForSaturator (sample, splat (-saturatorLimit), splat (saturatorLimit));
+        const auto limited = atMost (atLeast (sample, splat (-saturatorLimit)), splat (saturatorLimit));
         return interpolate (table, splat (saturatorScaler) * limited + splat (saturatorOffset));
     }
 

@@ -173,7 +173,7 @@ void LFO::lookUpPhases (const float* table, float* values, int numValues) noexce
     for (; i + 4 <= numValues; i += 4)
     {
         const auto index = loadQuad<FloatQuad> (values + i) * scale;
-        storeQuad (values + i, interpolate (table, last < index ? last : index));
+        storeQuad (values + i, interpolate (table, atMost (index, last)));
     }
 
     for (; i < numValues; ++i)

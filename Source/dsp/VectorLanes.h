@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+
+#if defined (__SSE__)
+ #include <xmmintrin.h>
+#endif
 
 // Values in the lanes of one vector register (a GCC and Clang extension; compilers
 // without vector units split them into scalars). Arithmetic works lane by lane with the
@@ -14,6 +19,28 @@ using IntQuad = int __attribute__ ((vector_size (4 * sizeof (int))));
 inline FloatQuad splat (float value) noexcept
 {
     return FloatQuad { value, value, value, value };
+}
+
+// value < lowest ? lowest : value, lane by lane; NaN stays NaN.
+inline FloatQuad atLeast (FloatQuad value, FloatQuad lowest) noexcept
+{
+#if defined (__SSE__)
+    // maxps answers its second operand unless the first is greater, so on NaN and ties too
+    // it makes the same choice as the comparison, in one instruction instead of four.
+    return (FloatQuad) _mm_max_ps ((__m128) lowest, (__m128) value);
+#else
+    return value < lowest ? lowest : value;
+#endif
+}
+
+// highest < value ? highest : value, lane by lane; NaN stays NaN.
+inline FloatQuad atMost (FloatQuad value, FloatQuad highest) noexcept
+{
+#if defined (__SSE__)
+    return (FloatQuad) _mm_min_ps ((__m128) highest, (__m128) value);
+#else
+    return highest < value ? highest : value;
+#endif
 }
 
 template <typename Quad>
@@ -39,15 +66,16 @@ struct Neighbours
 
 inline Neighbours gatherNeighbours (const float* base, IntQuad at) noexcept
 {
-    const auto twoAt = [base] (int index)
+    // The indices are never negative: read as unsigned, they need no sign extension.
+    const auto twoAt = [base] (std::uint32_t index)
     {
         double both;
         std::memcpy (&both, base + index, sizeof (both));
         return both;
     };
 
-    const auto firstTwo = (FloatQuad) DoublePair { twoAt (at[0]), twoAt (at[1]) };
-    const auto lastTwo = (FloatQuad) DoublePair { twoAt (at[2]), twoAt (at[3]) };
+    const auto firstTwo = (FloatQuad) DoublePair { twoAt ((std::uint32_t) at[0]), twoAt ((std::uint32_t) at[1]) };
+    const auto lastTwo = (FloatQuad) DoublePair { twoAt ((std::uint32_t) at[2]), twoAt ((std::uint32_t) at[3]) };
     return { __builtin_shuffle (firstTwo, lastTwo, IntQuad { 0, 2, 4, 6 }),
              __builtin_shuffle (firstTwo, lastTwo, IntQuad { 1, 3, 5, 7 }) };
 }
