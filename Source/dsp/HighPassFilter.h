@@ -94,14 +94,15 @@ private:
         }
 
         // The products of the input with b1 = -2 b0 and b2 = b0 are those with b0, doubled
-        // and negated for b1: exact operations, so the values are the same as with five
-        // multiplications, in fewer instructions and registers.
+        // and negated for b1. Doubling is exact and rounding is symmetric about zero, so
+        // (b1 x - a1 y) + s, as the framework forms it, equals s - (2 b0 x + a1 y): the
+        // same values as with five multiplications, in fewer instructions and registers.
         Lanes step (Lanes input) noexcept
         {
             const auto [b0, a1, a2] = coefficients;
             const auto product = input * b0;
             const auto output = product + first;
-            first = -(product + product) - (output * a1) + second;
+            first = second - ((product + product) + (output * a1));
             second = product - (output * a2);
             return output;
         }

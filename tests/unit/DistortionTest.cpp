@@ -254,3 +254,33 @@ INSTANTIATE_TEST_SUITE_P (SineTanhAndCube, DistortionCurve,
                                                          [] (double x) { return std::tanh (x); }, fastcurves::tanhArgumentLimit },
                                              CurveCase { "cube", fastcurves::cube, [] (float x) { return std::pow (x, 3.0f); },
                                                          [] (double x) { return x * x * x; }, 1.0e12f }));
+
+// The curve loops may run on wider vectors where the processor has them; every sample
+// must still be exactly the scalar curve of its driven value, also in the samples left
+// over after the last whole vector.
+TEST (Distortion, shapeGivesEverySampleExactlyItsScalarCurve)
+{
+    const std::array<std::pair<DistortionType, float (*) (float)>, 4> curves { {
+        { DistortionType::softClip, [] (float u) { return u - fastcurves::cube (u) / 6.0f; } },
+        { DistortionType::hardClip, [] (float u) { return u <= -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u); } },
+        { DistortionType::overdrive, fastcurves::tanh },
+        { DistortionType::foldover, fastcurves::sine },
+    } };
+    const std::array<float, 4> fullDriveGain { 2.0f, 9.0f, 20.0f, 20.0f };
+
+    for (const auto& [type, scalarCurve] : curves)
+    {
+        const auto input = dsptest::makeNoise (2, 509, 1.5f, 3);
+        auto output = input;
+        Distortion distortion;
+        distortion.prepare (sampleRate, 509, 2);
+        juce::dsp::AudioBlock<float> block (output);
+        distortion.shape ((int) type, 1.0f, juce::dsp::ProcessContextReplacing<float> (block));
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (output.getSample (channel, i),
+                           scalarCurve (input.getSample (channel, i) * fullDriveGain[(size_t) type] + (float) bias (type)))
+                    << (int) type << ", " << channel << ", " << i;
+    }
+}
