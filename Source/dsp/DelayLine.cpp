@@ -329,6 +329,12 @@ void DelayLine::fillDelayPerSample (int numSamples) noexcept
 int DelayLine::runLengthFrom (int start, int numSamples) const noexcept
 {
     const auto* delays = delayPerSample.getReadPointer (0) + start;
+
+    // Without time modulation every sample has the same delay d, and the j-th qualifies
+    // exactly while j <= d - 2.
+    if (timeModSource == nullptr)
+        return juce::jlimit (1, numSamples - start, (int) delays[0] - 1);
+
     const auto steps = splat (2.0f) + FloatQuad { 0.0f, 1.0f, 2.0f, 3.0f };
     auto length = 1;
 
