@@ -241,7 +241,7 @@ EnvelopeFollower::Trail FerrovexAudioProcessor::updateEnvelopes (const juce::Aud
 
         const auto& ids = envelopeParameters[i];
         const auto rate = envelopes[i].getSampleRate();
-        envelopes[i].setParameters (juce::Decibels::decibelsToGain (parameterValue (ids.sensitivity)),
+        envelopes[i].setParameters (sensitivityGains[i].gainFor (parameterValue (ids.sensitivity)),
                                     samplesForMs (rate, parameterValue (ids.attack)),
                                     samplesForMs (rate, parameterValue (ids.release)));
     }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Parameters.h"
+#include "dsp/DecibelGain.h"
 #include "dsp/DelayLine.h"
 #include "dsp/DelayRouter.h"
 #include "dsp/Distortion.h"
@@ -59,6 +60,7 @@ public:
     MasterSection master;
     juce::AudioBuffer<float> wetBuffer;
     std::array<EnvelopeFollower, 2> envelopes;
+    std::array<DecibelGain, 2> sensitivityGains;
     std::array<LFO, 2> lfos;
     TempoInfo tempo;
 

@@ -21,15 +21,3 @@ inline void applyGain (juce::dsp::Gain<float>& gain, const juce::dsp::AudioBlock
             block.getChannelPointer (channel)[i] *= step;
     }
 }
-
-// Sets a gain in decibels, once per block with the same value as a rule: the conversion
-// (a power function) runs only when the value differs from the one last set, which the
-// caller keeps.
-inline void setGainDecibels (juce::dsp::Gain<float>& gain, float& lastDecibels, float decibels) noexcept
-{
-    if (decibels == lastDecibels)
-        return;
-
-    lastDecibels = decibels;
-    gain.setGainDecibels (decibels);
-}

@@ -155,7 +155,7 @@ void DelayLine::setDampingHz (float hz) noexcept
 
 void DelayLine::setAmpDecibels (float decibels) noexcept
 {
-    setGainDecibels (amp, ampDecibels, decibels);
+    amp.setGainLinear (ampGain.gainFor (decibels));
 }
 
 void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

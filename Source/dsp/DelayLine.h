@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DecibelGain.h"
 #include "VectorLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -239,7 +240,7 @@ private:
     // plain array that the sample loops read without any indirection.
     std::array<float, 1025> saturator {};
     juce::dsp::Gain<float> amp;
-    float ampDecibels = std::numeric_limits<float>::quiet_NaN();
+    DecibelGain ampGain;
 
     // Per-run scratch: where each sample reads the memory, what it writes back, and the
     // echoes a write-back left to the caller filters.

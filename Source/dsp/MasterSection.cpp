@@ -38,7 +38,7 @@ void MasterSection::prepare (double newSampleRate, int maximumBlockSize, int num
 
 void MasterSection::setGainDecibels (float decibels) noexcept
 {
-    ::setGainDecibels (gain, gainDecibels, decibels);
+    gain.setGainLinear (decibelGain.gainFor (decibels));
 }
 
 void MasterSection::setDryWet (float proportion) noexcept

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "DecibelGain.h"
 #include "HighPassFilter.h"
-
-#include <limits>
 
 // The end of the wet path: master gain, a 15 Hz high-pass against sub-sonic content,
 // and the equal-power crossfade of dry and wet written back into the host buffer.
@@ -39,7 +38,7 @@ private:
     void crossfade (juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet, int numChannels) noexcept;
 
     juce::dsp::Gain<float> gain;
-    float gainDecibels = std::numeric_limits<float>::quiet_NaN();
+    DecibelGain decibelGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet;
     juce::AudioBuffer<float> mixBuffer;
     juce::AudioBuffer<float> gainBuffer;
