@@ -159,7 +159,7 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
 
     readTempo();
     const auto envelopeTrail = updateEnvelopes (buffer, numSamples, sources);
-    updateLfos (numSamples, sources);
+    auto [lfo1Trail, lfo2Trail] = updateLfos (numSamples, sources);
     updateDelayLines (sources);
 
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
@@ -172,18 +172,34 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
 
     master.setGainDecibels (parameterValue (master_amp));
     master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
-    // What the delay lines write back for later blocks and the levels of the samples no
-    // line read this block run along with the wet high-passes, whose chains they overlap.
-    const auto finishWith = [this, &buffer] (auto leftOver)
+    // What the delay lines write back for later blocks, and the envelope levels and LFO
+    // phases of the samples no line read this block, run along with the wet high-passes,
+    // whose chains they overlap.
+    const auto finishWith = [this, &buffer] (auto&& leftOver)
     {
         master.process (buffer, wetBuffer, distortion.selectedHighPass(), leftOver);
         leftOver.finish();
     };
 
-    if (DelayLine::WriteBackPair::canPair (delay1WriteBack, delay2WriteBack))
-        finishWith (ChainsTogether (envelopeTrail, DelayLine::WriteBackPair (delay1WriteBack, delay2WriteBack)));
+    const auto finishWithDelayWriteBacks = [&] (const auto&... modulation)
+    {
+        if (DelayLine::WriteBackPair::canPair (delay1WriteBack, delay2WriteBack))
+            finishWith (ChainsTogether (modulation..., DelayLine::WriteBackPair (delay1WriteBack, delay2WriteBack)));
+        else
+            finishWith (ChainsTogether (modulation..., delay1WriteBack, delay2WriteBack));
+    };
+
+    // LFOs that the lines read in full leave no steps; the loop then goes without them.
+    if (lfo1Trail.length() > 0 || lfo2Trail.length() > 0)
+    {
+        finishWithDelayWriteBacks (envelopeTrail, lfo1Trail, lfo2Trail);
+    }
     else
-        finishWith (ChainsTogether (envelopeTrail, delay1WriteBack, delay2WriteBack));
+    {
+        runAlone (lfo1Trail);
+        runAlone (lfo2Trail);
+        finishWithDelayWriteBacks (envelopeTrail);
+    }
 }
 
 // Without a play head the last tempo stays; a play head that reports no tempo counts
@@ -249,7 +265,7 @@ EnvelopeFollower::Trail FerrovexAudioProcessor::updateEnvelopes (const juce::Aud
     return EnvelopeFollower::processPair (envelopes[0], envelopes[1], dry, numSamples);
 }
 
-void FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sources) noexcept
+std::array<LFO::Trail, 2> FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sources) noexcept
 {
     for (size_t i = 0; i < lfos.size(); ++i)
     {
@@ -262,8 +278,7 @@ void FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sour
         lfos[i].setWaveAndRate (juce::roundToInt (parameterValue (ids.wave)), rateHz);
     }
 
-    for (auto& lfo : lfos)
-        lfo.process (numSamples);
+    return { lfos[0].processLeavingTrail (numSamples), lfos[1].processLeavingTrail (numSamples) };
 }
 
 void FerrovexAudioProcessor::updateDelayLines (const LineSources& sources) noexcept

@@ -24,7 +24,7 @@ template <typename... Chains>
 class ChainsTogether
 {
 public:
-    explicit ChainsTogether (Chains... chainsToStep) noexcept
+    explicit ChainsTogether (const Chains&... chainsToStep) noexcept
         : chains (chainsToStep...)
     {
     }

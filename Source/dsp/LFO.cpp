@@ -1,5 +1,7 @@
 #include "LFO.h"
 
+#include "ChainsTogether.h"
+
 #include "ScratchLength.h"
 #include "SourceInversion.h"
 #include "VectorLanes.h"
@@ -8,17 +10,6 @@
 
 namespace
 {
-    // The phase runs through 0..1 once per cycle.
-    float advance (float phase, float increment) noexcept
-    {
-        phase += increment;
-
-        if (phase >= 1.0f)
-            phase -= 1.0f;
-
-        return phase;
-    }
-
     constexpr auto tablePoints = LFO::tablePoints;
 
     // Cycles per bar of the synced-rate choices, slowest first.
@@ -115,16 +106,30 @@ void LFO::setSamplesRead (int count) noexcept
 
 void LFO::process (int numSamples) noexcept
 {
+    auto trail = processLeavingTrail (numSamples);
+    runAlone (trail);
+}
+
+LFO::Trail LFO::processLeavingTrail (int numSamples) noexcept
+{
     const auto increment = rate / sampleRate;
+    Trail trail;
 
     if (wave == (int) LFOWave::random)
         holdRandom (numSamples, increment);
     else if (wave == (int) LFOWave::smoothRandom)
         glideRandom (numSamples, increment);
     else
-        readTable (numSamples, increment);
+        trail = readTable (numSamples, increment);
 
     writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), juce::jmin (numSamples, samplesRead));
+    return trail;
+}
+
+void LFO::finishPhase (float current, float previous) noexcept
+{
+    phase = current;
+    lastPhase = previous;
 }
 
 const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept
@@ -134,7 +139,8 @@ const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept
 
 // The phases come first, one after the other, into the output; then each is looked up
 // in place, four at a time, as the framework's LookupTable::getUnchecked reads a table.
-void LFO::readTable (int numSamples, float increment) noexcept
+// The phases after the last sample read are left to the trail.
+LFO::Trail LFO::readTable (int numSamples, float increment) noexcept
 {
     auto* output = sourceBuffer.getWritePointer (0);
     const auto lookedUp = juce::jmin (numSamples, samplesRead);
@@ -148,15 +154,8 @@ void LFO::readTable (int numSamples, float increment) noexcept
         current = advance (current, increment);
     }
 
-    for (int i = lookedUp; i < numSamples; ++i)
-    {
-        previous = current;
-        current = advance (current, increment);
-    }
-
-    phase = current;
-    lastPhase = previous;
     lookUpPhases (tables[(size_t) wave].data(), output, lookedUp);
+    return { *this, current, previous, increment, numSamples - lookedUp };
 }
 
 // A phase (never negative) maps to the index phase × points. Indices from the last point

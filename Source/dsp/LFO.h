@@ -43,10 +43,61 @@ public:
 
     void process (int numSamples) noexcept;
 
+    // The phase steps of a block after the last sample anyone reads (for the table waves;
+    // the random waves draw through the whole block in process): a chain of dependent
+    // steps that can run in the loop of other such work, so that the chains overlap in
+    // time. Step i from 0 to length() - 1, then finish, before the LFO runs again.
+    class Trail
+    {
+    public:
+        Trail() = default;
+
+        int length() const noexcept { return count; }
+
+        void step (int) noexcept
+        {
+            previous = current;
+            current = advance (current, increment);
+        }
+
+        void finish() noexcept
+        {
+            if (lfo != nullptr)
+                lfo->finishPhase (current, previous);
+        }
+
+    private:
+        friend class LFO;
+
+        Trail (LFO& owner, float phase, float lastPhase, float phaseIncrement, int numSteps) noexcept
+            : lfo (&owner), current (phase), previous (lastPhase), increment (phaseIncrement), count (numSteps)
+        {
+        }
+
+        LFO* lfo = nullptr;
+        float current = 0.0f, previous = 0.0f, increment = 0.0f;
+        int count = 0;
+    };
+
+    // process, leaving the phase steps nobody reads to the trail.
+    [[nodiscard]] Trail processLeavingTrail (int numSamples) noexcept;
+
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
 
 private:
-    void readTable (int numSamples, float increment) noexcept;
+    // The phase runs through 0..1 once per cycle.
+    static float advance (float phase, float increment) noexcept
+    {
+        phase += increment;
+
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+
+        return phase;
+    }
+
+    Trail readTable (int numSamples, float increment) noexcept;
+    void finishPhase (float current, float previous) noexcept;
     static void lookUpPhases (const float* table, float* values, int numValues) noexcept;
     void holdRandom (int numSamples, float increment) noexcept;
     void glideRandom (int numSamples, float increment) noexcept;
