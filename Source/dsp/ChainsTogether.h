@@ -19,10 +19,13 @@ void runAlone (Chain& chain) noexcept
 }
 
 // Several chains as one, held by value, so that a loop stepping a local copy keeps all
-// their states in registers. Each chain is stepped through its own length only.
+// their states in registers. The steps all of them have run together, with no test of
+// each one's length; the steps the longer ones have beyond that run when they finish.
 template <typename... Chains>
 class ChainsTogether
 {
+    static_assert (sizeof... (Chains) > 0, "at least one chain");
+
 public:
     explicit ChainsTogether (const Chains&... chainsToStep) noexcept
         : chains (chainsToStep...)
@@ -31,25 +34,28 @@ public:
 
     int length() const noexcept
     {
-        return std::apply ([] (const auto&... chain) { return std::max ({ 0, chain.length()... }); }, chains);
+        return std::apply ([] (const auto&... chain) { return std::min ({ chain.length()... }); }, chains);
     }
 
     void step (int i) noexcept
     {
-        std::apply ([i] (auto&... chain) { (stepWithin (chain, i), ...); }, chains);
+        std::apply ([i] (auto&... chain) { (chain.step (i), ...); }, chains);
     }
 
     void finish() noexcept
     {
-        std::apply ([] (auto&... chain) { (chain.finish(), ...); }, chains);
+        const auto together = length();
+        std::apply ([together] (auto&... chain) { (finishFrom (chain, together), ...); }, chains);
     }
 
 private:
     template <typename Chain>
-    static void stepWithin (Chain& chain, int i) noexcept
+    static void finishFrom (Chain& chain, int stepped) noexcept
     {
-        if (i < chain.length())
+        for (int i = stepped; i < chain.length(); ++i)
             chain.step (i);
+
+        chain.finish();
     }
 
     std::tuple<Chains...> chains;

@@ -1,21 +1,31 @@
 #include "DspTestSupport.h"
+#include "dsp/ChainsTogether.h"
 #include "dsp/HighPassFilter.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace
 {
-    // Counts the steps it is given and checks they come in order, from 0.
+    struct Steps
+    {
+        int stepped = 0;
+        bool inOrder = true;
+        int finished = 0;
+    };
+
+    // Counts the steps it is given into a record of its own, checking they come in order
+    // from 0; copies count into the same record.
     struct StepRecorder
     {
         int length() const noexcept { return count; }
-        void step (int i) noexcept { inOrder = inOrder && i == stepped++; }
+        void step (int i) noexcept { steps->inOrder = steps->inOrder && i == steps->stepped++; }
+        void finish() noexcept { ++steps->finished; }
 
-        int count = 0;
-        int stepped = 0;
-        bool inOrder = true;
+        int count;
+        Steps* steps;
     };
 }
 
@@ -44,7 +54,8 @@ TEST (HighPassFilter, inSeriesEqualsOneAfterTheOtherAndStepsTheWorkAlongsideOnce
         {
             auto together = dsptest::makeNoise (numChannels, numSamples, 0.9f, 7 + round);
             auto apart = together;
-            StepRecorder recorder { alongsideLength };
+            Steps steps;
+            StepRecorder recorder { alongsideLength, &steps };
 
             HighPassFilter::processInSeries (first, gains.data(), &second, juce::dsp::AudioBlock<float> (together), recorder);
 
@@ -57,12 +68,35 @@ TEST (HighPassFilter, inSeriesEqualsOneAfterTheOtherAndStepsTheWorkAlongsideOnce
 
             secondAlone.process (block);
 
-            EXPECT_EQ (recorder.stepped, alongsideLength) << numChannels;
-            EXPECT_TRUE (recorder.inOrder) << numChannels;
+            EXPECT_EQ (steps.stepped, alongsideLength) << numChannels;
+            EXPECT_TRUE (steps.inOrder) << numChannels;
 
             for (int channel = 0; channel < numChannels; ++channel)
                 for (int i = 0; i < numSamples; ++i)
                     ASSERT_EQ (together.getSample (channel, i), apart.getSample (channel, i)) << numChannels << ", " << channel << ", " << i;
         }
+    }
+}
+
+// Chains of different lengths stepped together in a filter's loop: each is stepped
+// through exactly its own length, in order, and finished once.
+TEST (HighPassFilter, chainsOfDifferentLengthsAlongsideEachStepTheirOwnLength)
+{
+    HighPassFilter filter;
+    filter.prepare (48000.0, 15.0f, 2);
+    auto signal = dsptest::makeNoise (2, 256, 0.5f, 4);
+    constexpr std::array<int, 4> lengths { 256, 100, 0, 300 };
+    std::array<Steps, 4> steps;
+    ChainsTogether chains (StepRecorder { lengths[0], &steps[0] }, StepRecorder { lengths[1], &steps[1] },
+                           StepRecorder { lengths[2], &steps[2] }, StepRecorder { lengths[3], &steps[3] });
+
+    HighPassFilter::processInSeries (filter, nullptr, nullptr, juce::dsp::AudioBlock<float> (signal), chains);
+    chains.finish();
+
+    for (size_t k = 0; k < lengths.size(); ++k)
+    {
+        EXPECT_EQ (steps[k].stepped, lengths[k]) << k;
+        EXPECT_TRUE (steps[k].inOrder) << k;
+        EXPECT_EQ (steps[k].finished, 1) << k;
     }
 }
