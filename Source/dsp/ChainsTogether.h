@@ -19,13 +19,12 @@ void runAlone (Chain& chain) noexcept
 }
 
 // Several chains as one, held by value, so that a loop stepping a local copy keeps all
-// their states in registers. The steps all of them have run together, with no test of
-// each one's length; the steps the longer ones have beyond that run when they finish.
+// their states in registers. Each chain is stepped through its own length only: the
+// test at every step goes the same way for long stretches and costs next to nothing,
+// where leaving a longer chain's steps to run alone afterwards would lose the overlap.
 template <typename... Chains>
 class ChainsTogether
 {
-    static_assert (sizeof... (Chains) > 0, "at least one chain");
-
 public:
     explicit ChainsTogether (const Chains&... chainsToStep) noexcept
         : chains (chainsToStep...)
@@ -34,28 +33,25 @@ public:
 
     int length() const noexcept
     {
-        return std::apply ([] (const auto&... chain) { return std::min ({ chain.length()... }); }, chains);
+        return std::apply ([] (const auto&... chain) { return std::max ({ 0, chain.length()... }); }, chains);
     }
 
     void step (int i) noexcept
     {
-        std::apply ([i] (auto&... chain) { (chain.step (i), ...); }, chains);
+        std::apply ([i] (auto&... chain) { (stepWithin (chain, i), ...); }, chains);
     }
 
     void finish() noexcept
     {
-        const auto together = length();
-        std::apply ([together] (auto&... chain) { (finishFrom (chain, together), ...); }, chains);
+        std::apply ([] (auto&... chain) { (chain.finish(), ...); }, chains);
     }
 
 private:
     template <typename Chain>
-    static void finishFrom (Chain& chain, int stepped) noexcept
+    static void stepWithin (Chain& chain, int i) noexcept
     {
-        for (int i = stepped; i < chain.length(); ++i)
+        if (i < chain.length())
             chain.step (i);
-
-        chain.finish();
     }
 
     std::tuple<Chains...> chains;

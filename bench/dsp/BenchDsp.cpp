@@ -40,8 +40,10 @@ namespace
     void defaultSettings (FerrovexAudioProcessor&) {}
 
     // Both lines at their longest, run one after the other into the fold-over curve at
-    // full drive; the LFOs move their times (an envelope could only lengthen them, and
-    // they are at their longest already), the envelopes their feedback.
+    // full drive; the time of delay 1 follows envelope 1 and its feedback LFO 1, the time
+    // of delay 2 follows LFO 2 and its feedback envelope 2 (the same settings as the peer
+    // comparison's worst case). A time source is read at every sample, so envelope 1 and
+    // LFO 2 are computed in full before the lines run.
     void heaviestSettings (FerrovexAudioProcessor& processor)
     {
         setParameter (processor, delay1_time, 2000.0f);
@@ -49,16 +51,13 @@ namespace
         setParameter (processor, mix_mode, 1.0f);
         setParameter (processor, distortion_type, 3.0f);
         setParameter (processor, distortion_drive, 100.0f);
-        setParameter (processor, lfo1_wave, 4.0f);
-        setParameter (processor, lfo2_wave, 6.0f);
-        setParameter (processor, lfo2_sync, 1.0f);
-        setParameter (processor, delay1_time_mod_src, 5.0f);
+        setParameter (processor, delay1_time_mod_src, 1.0f);
         setParameter (processor, delay1_time_mod_depth, 100.0f);
-        setParameter (processor, delay1_feed_mod_src, 1.0f);
+        setParameter (processor, delay1_feed_mod_src, 5.0f);
         setParameter (processor, delay1_feed_mod_depth, 100.0f);
         setParameter (processor, delay2_time_mod_src, 7.0f);
         setParameter (processor, delay2_time_mod_depth, 100.0f);
-        setParameter (processor, delay2_feed_mod_src, 4.0f);
+        setParameter (processor, delay2_feed_mod_src, 3.0f);
         setParameter (processor, delay2_feed_mod_depth, 100.0f);
     }
 
