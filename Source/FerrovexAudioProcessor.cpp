@@ -159,11 +159,11 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
 
     readTempo();
     const auto envelopeTrail = updateEnvelopes (buffer, numSamples, sources);
-    auto [lfo1Trail, lfo2Trail] = updateLfos (numSamples, sources);
+    auto lfoTrails = updateLfos (numSamples, sources);
     updateDelayLines (sources);
 
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
-    const auto [delay1WriteBack, delay2WriteBack] = router.processLeavingWriteBacks (wetBuffer, numSamples);
+    const auto writeBacks = router.processLeavingWriteBacks (wetBuffer, numSamples);
 
     auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) numSamples);
     distortion.shape (juce::roundToInt (parameterValue (distortion_type)),
@@ -172,33 +172,41 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
 
     master.setGainDecibels (parameterValue (master_amp));
     master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
-    // What the delay lines write back for later blocks, and the envelope levels and LFO
-    // phases of the samples no line read this block, run along with the wet high-passes,
-    // whose chains they overlap.
-    const auto finishWith = [this, &buffer] (auto&& leftOver)
+    finishWithWorkLeft (buffer, envelopeTrail, lfoTrails, writeBacks);
+}
+
+// What the delay lines write back for later blocks, and the envelope levels and LFO
+// phases of the samples no line read this block, run along with the wet high-passes,
+// whose chains they overlap.
+void FerrovexAudioProcessor::finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
+                                                 std::array<LFO::Trail, 2>& lfoTrails,
+                                                 const DelayRouter::WriteBacks& writeBacks) noexcept
+{
+    const auto finishWith = [this, &buffer] (auto&& workLeft)
     {
-        master.process (buffer, wetBuffer, distortion.selectedHighPass(), leftOver);
-        leftOver.finish();
+        master.process (buffer, wetBuffer, distortion.selectedHighPass(), workLeft);
+        workLeft.finish();
     };
 
-    const auto finishWithDelayWriteBacks = [&] (const auto&... modulation)
+    const auto finishWithWriteBacks = [&] (const auto&... modulation)
     {
-        if (DelayLine::WriteBackPair::canPair (delay1WriteBack, delay2WriteBack))
-            finishWith (ChainsTogether (modulation..., DelayLine::WriteBackPair (delay1WriteBack, delay2WriteBack)));
+        if (DelayLine::WriteBackPair::canPair (writeBacks[0], writeBacks[1]))
+            finishWith (ChainsTogether (modulation..., DelayLine::WriteBackPair (writeBacks[0], writeBacks[1])));
         else
-            finishWith (ChainsTogether (modulation..., delay1WriteBack, delay2WriteBack));
+            finishWith (ChainsTogether (modulation..., writeBacks[0], writeBacks[1]));
     };
 
     // LFOs that the lines read in full leave no steps; the loop then goes without them.
-    if (lfo1Trail.length() > 0 || lfo2Trail.length() > 0)
+    if (lfoTrails[0].length() > 0 || lfoTrails[1].length() > 0)
     {
-        finishWithDelayWriteBacks (envelopeTrail, lfo1Trail, lfo2Trail);
+        finishWithWriteBacks (envelopeTrail, lfoTrails[0], lfoTrails[1]);
     }
     else
     {
-        runAlone (lfo1Trail);
-        runAlone (lfo2Trail);
-        finishWithDelayWriteBacks (envelopeTrail);
+        for (auto& trail : lfoTrails)
+            runAlone (trail);
+
+        finishWithWriteBacks (envelopeTrail);
     }
 }
 

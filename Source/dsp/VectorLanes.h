@@ -76,8 +76,8 @@ inline Neighbours gatherNeighbours (const float* base, IntQuad at) noexcept
 
     const auto firstTwo = (FloatQuad) DoublePair { twoAt ((std::uint32_t) at[0]), twoAt ((std::uint32_t) at[1]) };
     const auto lastTwo = (FloatQuad) DoublePair { twoAt ((std::uint32_t) at[2]), twoAt ((std::uint32_t) at[3]) };
-    return { __builtin_shuffle (firstTwo, lastTwo, IntQuad { 0, 2, 4, 6 }),
-             __builtin_shuffle (firstTwo, lastTwo, IntQuad { 1, 3, 5, 7 }) };
+    return { __builtin_shufflevector (firstTwo, lastTwo, 0, 2, 4, 6),
+             __builtin_shufflevector (firstTwo, lastTwo, 1, 3, 5, 7) };
 }
 
 // A table read at four indices (none negative, each below the last point) by linear
