@@ -158,8 +158,17 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     const auto sources = readLineSources();
 
     readTempo();
-    const auto envelopeTrail = updateEnvelopes (buffer, numSamples, sources);
-    auto lfoTrails = updateLfos (numSamples, sources);
+
+    // The levels and phases the lines read are chains of dependent steps, run side by
+    // side in one loop; what follows them in the block runs later, along with the wet
+    // high-passes.
+    auto envelopeLead = updateEnvelopes (buffer, numSamples, sources);
+    auto lfoLeads = updateLfos (numSamples, sources);
+    auto leads = ChainsTogether (envelopeLead, lfoLeads[0], lfoLeads[1]);
+    runAlone (leads);
+
+    const auto envelopeTrail = EnvelopeFollower::trailOfPair (envelopes[0], envelopes[1], numSamples);
+    std::array<LFO::Trail, 2> lfoTrails { lfos[0].trailOfBlock (numSamples), lfos[1].trailOfBlock (numSamples) };
     updateDelayLines (sources);
 
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
@@ -256,7 +265,7 @@ int FerrovexAudioProcessor::samplesReadFrom (const LineSources& sources, ModSour
     return count;
 }
 
-EnvelopeFollower::Trail FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples,
+EnvelopeFollower::Lead FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples,
                                                                   const LineSources& sources) noexcept
 {
     for (size_t i = 0; i < envelopes.size(); ++i)
@@ -270,10 +279,10 @@ EnvelopeFollower::Trail FerrovexAudioProcessor::updateEnvelopes (const juce::Aud
                                     samplesForMs (rate, parameterValue (ids.release)));
     }
 
-    return EnvelopeFollower::processPair (envelopes[0], envelopes[1], dry, numSamples);
+    return EnvelopeFollower::beginPair (envelopes[0], envelopes[1], dry, numSamples);
 }
 
-std::array<LFO::Trail, 2> FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sources) noexcept
+std::array<LFO::Lead, 2> FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sources) noexcept
 {
     for (size_t i = 0; i < lfos.size(); ++i)
     {
@@ -286,7 +295,7 @@ std::array<LFO::Trail, 2> FerrovexAudioProcessor::updateLfos (int numSamples, co
         lfos[i].setWaveAndRate (juce::roundToInt (parameterValue (ids.wave)), rateHz);
     }
 
-    return { lfos[0].processLeavingTrail (numSamples), lfos[1].processLeavingTrail (numSamples) };
+    return { lfos[0].beginBlock (numSamples), lfos[1].beginBlock (numSamples) };
 }
 
 void FerrovexAudioProcessor::updateDelayLines (const LineSources& sources) noexcept

@@ -92,8 +92,8 @@ private:
     void readTempo() noexcept;
     LineSources readLineSources() const noexcept;
     static int samplesReadFrom (const LineSources& sources, ModSource firstOfKind, size_t k, int numSamples) noexcept;
-    EnvelopeFollower::Trail updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept;
-    std::array<LFO::Trail, 2> updateLfos (int numSamples, const LineSources& sources) noexcept;
+    EnvelopeFollower::Lead updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept;
+    std::array<LFO::Lead, 2> updateLfos (int numSamples, const LineSources& sources) noexcept;
     void finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
                              std::array<LFO::Trail, 2>& lfoTrails, const DelayRouter::WriteBacks& writeBacks) noexcept;
     void updateDelayLines (const LineSources& sources) noexcept;

@@ -8,14 +8,19 @@
 // length() - 1, and finish() once the steps are done. Such chains are cheapest run in
 // the loop of other chains, where their latencies overlap.
 
-// Steps one chain alone through its length and finishes it.
+// Steps one chain alone through its length and finishes it. The steps go to a local
+// copy: no sample written through a pointer can then be part of its state, so the
+// compiler keeps that state in registers.
 template <typename Chain>
 void runAlone (Chain& chain) noexcept
 {
-    for (int i = 0; i < chain.length(); ++i)
-        chain.step (i);
+    auto local = chain;
 
-    chain.finish();
+    for (int i = 0; i < local.length(); ++i)
+        local.step (i);
+
+    local.finish();
+    chain = local;
 }
 
 // Several chains as one, held by value, so that a loop stepping a local copy keeps all

@@ -1,5 +1,7 @@
 #include "EnvelopeFollower.h"
 
+#include "ChainsTogether.h"
+
 #include "FiniteSamples.h"
 #include "ScratchLength.h"
 #include "SourceInversion.h"
@@ -51,23 +53,31 @@ void EnvelopeFollower::process (const juce::AudioBuffer<float>& dry, int numSamp
 EnvelopeFollower::Trail EnvelopeFollower::processPair (EnvelopeFollower& first, EnvelopeFollower& second,
                                                        const juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
+    auto lead = beginPair (first, second, dry, numSamples);
+    runAlone (lead);
+    return trailOfPair (first, second, numSamples);
+}
+
+EnvelopeFollower::Lead EnvelopeFollower::beginPair (EnvelopeFollower& first, EnvelopeFollower& second,
+                                                    const juce::AudioBuffer<float>& dry, int numSamples) noexcept
+{
     // The mean magnitude goes to the second follower's envelope channel first, so each
     // follower can scale it by its own sensitivity, the second one in place.
     auto* meanMagnitude = second.sourceBuffer.getWritePointer (0);
     measureMeanMagnitude (dry, meanMagnitude, numSamples);
     first.applySensitivity (meanMagnitude, numSamples);
     second.applySensitivity (meanMagnitude, numSamples);
+    return { first, second, samplesReadByPair (first, second, numSamples), numSamples };
+}
 
-    const auto read = juce::jmax (first.samplesReadOf (numSamples), second.samplesReadOf (numSamples));
-    Levels<2> levels ({ &first, &second });
+EnvelopeFollower::Trail EnvelopeFollower::trailOfPair (EnvelopeFollower& first, EnvelopeFollower& second, int numSamples) noexcept
+{
+    return { first, second, samplesReadByPair (first, second, numSamples), numSamples };
+}
 
-    for (int i = 0; i < read; ++i)
-        levels.step (i);
-
-    levels.store();
-    first.writeInvertedLevels (numSamples);
-    second.writeInvertedLevels (numSamples);
-    return { first, second, read, numSamples };
+int EnvelopeFollower::samplesReadByPair (const EnvelopeFollower& first, const EnvelopeFollower& second, int numSamples) noexcept
+{
+    return juce::jmax (first.samplesReadOf (numSamples), second.samplesReadOf (numSamples));
 }
 
 float EnvelopeFollower::getSampleRate() const noexcept

@@ -68,10 +68,42 @@ public:
 
     void process (const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
-    // The samples of a block after the last one that anyone reads, which the levels
-    // still have to run through: a chain of dependent steps that can run in the loop of
-    // other such work, so that the two chains overlap in time. Step i from 0 to
-    // length() - 1, then finish, before the followers process another block.
+    // A pair's block in parts, for callers that step the chains of several sources in
+    // one loop: beginPair, then the steps of its lead and the lead's finish, then
+    // trailOfPair, whose steps and finish complete the block, before the followers process
+    // another. The lead steps both levels up to the last sample that either has read and
+    // inverts them when it finishes; the trail takes the levels through the rest of the
+    // block, which they must run through though nobody reads it. Each is a chain of
+    // dependent steps, and stepping both followers side by side, and other such chains in
+    // the same loop, lets the chains overlap in time.
+    class Lead
+    {
+    public:
+        int length() const noexcept { return count; }
+        void step (int i) noexcept { levels.step (i); }
+
+        void finish() noexcept
+        {
+            levels.store();
+            first->writeInvertedLevels (numSamples);
+            second->writeInvertedLevels (numSamples);
+        }
+
+    private:
+        friend class EnvelopeFollower;
+
+        Lead (EnvelopeFollower& firstFollower, EnvelopeFollower& secondFollower, int samplesRead, int blockLength) noexcept
+            : levels ({ &firstFollower, &secondFollower }), first (&firstFollower), second (&secondFollower),
+              count (samplesRead), numSamples (blockLength)
+        {
+        }
+
+        Levels<2> levels;
+        EnvelopeFollower* first;
+        EnvelopeFollower* second;
+        int count, numSamples;
+    };
+
     class Trail
     {
     public:
@@ -92,9 +124,11 @@ public:
         int count;
     };
 
-    // Two followers of the same input in one pass, up to the last sample that either
-    // has read: stepping both side by side lets their chains overlap in time. The trail
-    // takes them through the rest of the block, each to exactly where process would.
+    [[nodiscard]] static Lead beginPair (EnvelopeFollower& first, EnvelopeFollower& second,
+                                         const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+    [[nodiscard]] static Trail trailOfPair (EnvelopeFollower& first, EnvelopeFollower& second, int numSamples) noexcept;
+
+    // Both followers of the same input over a block, up to the trail.
     [[nodiscard]] static Trail processPair (EnvelopeFollower& first, EnvelopeFollower& second,
                                             const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
@@ -105,6 +139,7 @@ private:
     static void measureMeanMagnitude (const juce::AudioBuffer<float>& dry, float* magnitude, int numSamples) noexcept;
     void applySensitivity (const float* meanMagnitude, int numSamples) noexcept;
     int samplesReadOf (int numSamples) const noexcept;
+    static int samplesReadByPair (const EnvelopeFollower& first, const EnvelopeFollower& second, int numSamples) noexcept;
     void writeInvertedLevels (int numSamples) noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;

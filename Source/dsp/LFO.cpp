@@ -106,24 +106,45 @@ void LFO::setSamplesRead (int count) noexcept
 
 void LFO::process (int numSamples) noexcept
 {
-    auto trail = processLeavingTrail (numSamples);
+    auto lead = beginBlock (numSamples);
+    runAlone (lead);
+    auto trail = trailOfBlock (numSamples);
     runAlone (trail);
 }
 
-LFO::Trail LFO::processLeavingTrail (int numSamples) noexcept
+LFO::Lead LFO::beginBlock (int numSamples) noexcept
 {
-    const auto increment = rate / sampleRate;
-    Trail trail;
+    const auto increment = phaseIncrement();
 
     if (wave == (int) LFOWave::random)
         holdRandom (numSamples, increment);
     else if (wave == (int) LFOWave::smoothRandom)
         glideRandom (numSamples, increment);
-    else
-        trail = readTable (numSamples, increment);
 
-    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), juce::jmin (numSamples, samplesRead));
-    return trail;
+    return { *this, increment, isTableWave() ? samplesLookedUp (numSamples) : 0, numSamples };
+}
+
+LFO::Trail LFO::trailOfBlock (int numSamples) noexcept
+{
+    if (! isTableWave())
+        return {};
+
+    return { *this, phaseIncrement(), numSamples - samplesLookedUp (numSamples) };
+}
+
+bool LFO::isTableWave() const noexcept
+{
+    return wave != (int) LFOWave::random && wave != (int) LFOWave::smoothRandom;
+}
+
+float LFO::phaseIncrement() const noexcept
+{
+    return rate / sampleRate;
+}
+
+int LFO::samplesLookedUp (int numSamples) const noexcept
+{
+    return juce::jmin (numSamples, samplesRead);
 }
 
 void LFO::finishPhase (float current, float previous) noexcept
@@ -132,30 +153,21 @@ void LFO::finishPhase (float current, float previous) noexcept
     lastPhase = previous;
 }
 
+// The phases the lead wrote are looked up in place, four at a time, as the framework's
+// LookupTable::getUnchecked reads a table.
+void LFO::finishLead (float current, float previous, int lookedUp, int numSamples) noexcept
+{
+    finishPhase (current, previous);
+
+    if (isTableWave())
+        lookUpPhases (tables[(size_t) wave].data(), sourceBuffer.getWritePointer (0), lookedUp);
+
+    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), samplesLookedUp (numSamples));
+}
+
 const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept
 {
     return sourceBuffer;
-}
-
-// The phases come first, one after the other, into the output; then each is looked up
-// in place, four at a time, as the framework's LookupTable::getUnchecked reads a table.
-// The phases after the last sample read are left to the trail.
-LFO::Trail LFO::readTable (int numSamples, float increment) noexcept
-{
-    auto* output = sourceBuffer.getWritePointer (0);
-    const auto lookedUp = juce::jmin (numSamples, samplesRead);
-    auto current = phase;
-    auto previous = lastPhase;
-
-    for (int i = 0; i < lookedUp; ++i)
-    {
-        output[i] = current;
-        previous = current;
-        current = advance (current, increment);
-    }
-
-    lookUpPhases (tables[(size_t) wave].data(), output, lookedUp);
-    return { *this, current, previous, increment, numSamples - lookedUp };
 }
 
 // A phase (never negative) maps to the index phase × points. Indices from the last point

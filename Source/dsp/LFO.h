@@ -43,10 +43,41 @@ public:
 
     void process (int numSamples) noexcept;
 
-    // The phase steps of a block after the last sample anyone reads (for the table waves;
-    // the random waves draw through the whole block in process): a chain of dependent
-    // steps that can run in the loop of other such work, so that the chains overlap in
-    // time. Step i from 0 to length() - 1, then finish, before the LFO runs again.
+    // A block in parts, for callers that step the chains of several sources in one loop:
+    // beginBlock, then the steps of its lead and the lead's finish, then trailOfBlock,
+    // whose steps and finish complete the block, before the LFO runs again. process does
+    // all of it in turn. The lead steps the phases of the samples anyone reads (of the
+    // table waves; the random waves draw through the whole block in beginBlock), looks
+    // them up and inverts them when it finishes; the trail steps the phases after them.
+    class Lead
+    {
+    public:
+        int length() const noexcept { return count; }
+
+        void step (int i) noexcept
+        {
+            phases[i] = current;
+            previous = current;
+            current = advance (current, increment);
+        }
+
+        void finish() noexcept { lfo->finishLead (current, previous, count, numSamples); }
+
+    private:
+        friend class LFO;
+
+        Lead (LFO& owner, float phaseIncrement, int numSteps, int blockLength) noexcept
+            : lfo (&owner), phases (owner.sourceBuffer.getWritePointer (0)), current (owner.phase),
+              previous (owner.lastPhase), increment (phaseIncrement), count (numSteps), numSamples (blockLength)
+        {
+        }
+
+        LFO* lfo;
+        float* phases;
+        float current, previous, increment;
+        int count, numSamples;
+    };
+
     class Trail
     {
     public:
@@ -69,8 +100,8 @@ public:
     private:
         friend class LFO;
 
-        Trail (LFO& owner, float phase, float lastPhase, float phaseIncrement, int numSteps) noexcept
-            : lfo (&owner), current (phase), previous (lastPhase), increment (phaseIncrement), count (numSteps)
+        Trail (LFO& owner, float phaseIncrement, int numSteps) noexcept
+            : lfo (&owner), current (owner.phase), previous (owner.lastPhase), increment (phaseIncrement), count (numSteps)
         {
         }
 
@@ -79,8 +110,8 @@ public:
         int count = 0;
     };
 
-    // process, leaving the phase steps nobody reads to the trail.
-    [[nodiscard]] Trail processLeavingTrail (int numSamples) noexcept;
+    [[nodiscard]] Lead beginBlock (int numSamples) noexcept;
+    [[nodiscard]] Trail trailOfBlock (int numSamples) noexcept;
 
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
 
@@ -96,8 +127,11 @@ private:
         return phase;
     }
 
-    Trail readTable (int numSamples, float increment) noexcept;
+    bool isTableWave() const noexcept;
+    float phaseIncrement() const noexcept;
+    int samplesLookedUp (int numSamples) const noexcept;
     void finishPhase (float current, float previous) noexcept;
+    void finishLead (float current, float previous, int lookedUp, int numSamples) noexcept;
     static void lookUpPhases (const float* table, float* values, int numValues) noexcept;
     void holdRandom (int numSamples, float increment) noexcept;
     void glideRandom (int numSamples, float increment) noexcept;
