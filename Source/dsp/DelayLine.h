@@ -6,7 +6,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <limits>
 #include <vector>
 
 // The modulation sources a delay line can follow, in the order of the source choices.
