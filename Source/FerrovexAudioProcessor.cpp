@@ -172,7 +172,7 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     updateDelayLines (sources);
 
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
-    const auto writeBacks = router.processLeavingWriteBacks (wetBuffer, numSamples);
+    auto writeBacks = router.processLeavingWriteBacks (wetBuffer, numSamples);
 
     auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) numSamples);
     distortion.shape (juce::roundToInt (parameterValue (distortion_type)),
@@ -189,7 +189,7 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
 // whose chains they overlap.
 void FerrovexAudioProcessor::finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
                                                  std::array<LFO::Trail, 2>& lfoTrails,
-                                                 const DelayRouter::WriteBacks& writeBacks) noexcept
+                                                 DelayRouter::WriteBacks& writeBacks) noexcept
 {
     const auto finishWith = [this, &buffer] (auto&& workLeft)
     {

@@ -5,6 +5,7 @@
 #include "FiniteSamples.h"
 #include "ScratchLength.h"
 #include "VectorLanes.h"
+#include "WideVectors.h"
 
 #include <limits>
 
@@ -53,16 +54,30 @@ namespace
         return magnitude <= splat (std::numeric_limits<float>::max()) ? samples : splat (0.0f);
     }
 
-    // The saturated values of a stretch of a run, into consecutive memory.
-    void saturateInto (float* destination, const float* table, const float* values, int count) noexcept
+    // The saturated values of a stretch of a run, in which the channels alternate, into
+    // each channel's consecutive memory.
+    template <size_t numChannels>
+    void saturateInto (const std::array<float*, numChannels>& destinations, const float* table, const float* values, int count) noexcept
     {
         int i = 0;
 
         for (; i + 4 <= count; i += 4)
-            storeQuad (destination + i, saturate (table, loadQuad<FloatQuad> (values + i)));
+        {
+            if constexpr (numChannels == 1)
+            {
+                storeQuad (destinations[0] + i, saturate (table, loadQuad<FloatQuad> (values + i)));
+            }
+            else
+            {
+                const auto [first, second] = loadDeinterleaved (values + 2 * i);
+                storeQuad (destinations[0] + i, saturate (table, first));
+                storeQuad (destinations[1] + i, saturate (table, second));
+            }
+        }
 
         for (; i < count; ++i)
-            destination[i] = saturate (table, values[i]);
+            for (size_t c = 0; c < numChannels; ++c)
+                destinations[c][i] = saturate (table, values[(size_t) i * numChannels + c]);
     }
 }
 
@@ -97,8 +112,8 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
     delayPerSample.clear();
     readPoints.assign ((size_t) scratch, 0);
     readFractions.assign ((size_t) scratch, 0.0f);
-    pendingWrites.setSize (2, scratch);
-    heardEchoes.setSize (2, scratch);
+    pendingWrites.assign (2 * (size_t) scratch, 0.0f);
+    heardEchoes.assign (2 * (size_t) scratch, 0.0f);
 
     if (dampingStates.size() < (size_t) numChannels)
         dampingStates.resize ((size_t) numChannels);
@@ -164,7 +179,15 @@ void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& contex
     runAlone (writeBack);
 }
 
+// The sample loops are compiled a second time for wider vectors (see WideVectors.h).
 DelayLine::WriteBack DelayLine::processLeavingWriteBack (const Block& block) noexcept
+{
+    WriteBack writeBack;
+    runFastestCopy ([&] { writeBack = readBlock (block); });
+    return writeBack;
+}
+
+DelayLine::WriteBack DelayLine::readBlock (const Block& block) noexcept
 {
     if (! startBlock (block))
         return {};
@@ -177,33 +200,25 @@ DelayLine::WriteBack DelayLine::processLeavingWriteBack (const Block& block) noe
         return {};
     }
 
-    // The echoes are kept for the damping filters: the block goes on, amplified, to
-    // whatever follows the line before the write-back is done.
-    auto run = beginRun<2> (block, 0, 0, (int) block.getNumSamples());
-
-    for (size_t c = 0; c < 2; ++c)
-    {
-        auto* kept = heardEchoes.getWritePointer ((int) c);
-        juce::FloatVectorOperations::copy (kept, run.heard[c], run.length);
-        run.heard[c] = kept;
-    }
-
+    // The block goes on, amplified, to whatever follows the line before the write-back
+    // is done; the run keeps the echoes for the damping filters.
+    const auto run = beginRun<2> (block, 0, 0, (int) block.getNumSamples());
     applyAmp (block);
     return { *this, run };
 }
 
-DelayLine::WriteBackPair::WriteBackPair (const WriteBack& first, const WriteBack& second) noexcept
-    : lines { first, second }, count (first.length())
+DelayLine::WriteBackPair::WriteBackPair (WriteBack& first, WriteBack& second) noexcept
+    : lines { &first, &second }, count (first.length())
 {
     for (size_t k = 0; k < lines.size(); ++k)
     {
-        const auto& damping = lines[k].damping;
+        const auto& damping = lines[k]->damping;
+        heard[k] = damping.heard;
+        pending[k] = damping.pending;
 
         for (size_t c = 0; c < 2; ++c)
         {
             const auto lane = 2 * k + c;
-            heard[lane] = damping.heard[c];
-            pending[lane] = damping.pending[c];
             states[lane] = damping.states[c];
             b0[lane] = damping.coefficients.b0;
             b1[lane] = damping.coefficients.b1;
@@ -223,16 +238,16 @@ void DelayLine::WriteBackPair::finish() noexcept
     for (size_t k = 0; k < lines.size(); ++k)
     {
         for (size_t c = 0; c < 2; ++c)
-            lines[k].damping.states[c] = states[2 * k + c];
+            lines[k]->damping.states[c] = states[2 * k + c];
 
-        lines[k].finish();
+        lines[k]->finish();
     }
 }
 
 void DelayLine::finishWriteBack (const Run<2>& run, const Damping<2>& damping) noexcept
 {
     damping.store (*this, run.firstChannel);
-    endRun (run);
+    runFastestCopy ([&] { endRun (run); });
     snapDampingStates (2);
 }
 
@@ -245,6 +260,7 @@ bool DelayLine::startBlock (const Block& block) noexcept
 
     fillDelayPerSample ((int) block.getNumSamples());
     feedbackGain = blockFeedback();
+    echoGain = amp.isSmoothing() ? 1.0f : amp.getGainLinear();
     return true;
 }
 
@@ -295,9 +311,11 @@ void DelayLine::snapDampingStates (size_t numChannels) noexcept
         snapStateToZero (dampingStates[c]);
 }
 
+// A steady amp was applied as the echoes were read.
 void DelayLine::applyAmp (const Block& block) noexcept
 {
-    applyGain (amp, block.getSubsetChannelBlock (0, channelsOf (block)));
+    if (amp.isSmoothing())
+        applyGain (amp, block.getSubsetChannelBlock (0, channelsOf (block)));
 }
 
 int DelayLine::memoryLength() const noexcept
@@ -391,16 +409,16 @@ DelayLine::Run<numChannels> DelayLine::beginRun (const Block& block, size_t firs
     Run<numChannels> run;
     run.firstChannel = firstChannel;
     run.length = runLength;
+    run.heard = heardEchoes.data();
+    run.pending = pendingWrites.data();
     locateReads (writePositions[firstChannel], runStart, runLength);
 
-    for (size_t c = 0; c < numChannels; ++c)
-    {
-        auto* samples = block.getChannelPointer (firstChannel + c) + runStart;
-        run.heard[c] = samples;
-        run.pending[c] = pendingWrites.getWritePointer ((int) c);
-        readEchoes (memory.getReadPointer ((int) (firstChannel + c)), samples, run.pending[c], runLength);
-    }
+    std::array<float*, numChannels> samples {};
 
+    for (size_t c = 0; c < numChannels; ++c)
+        samples[c] = block.getChannelPointer (firstChannel + c) + runStart;
+
+    readEchoes (run, samples);
     return run;
 }
 
@@ -409,9 +427,7 @@ template <size_t numChannels>
 void DelayLine::endRun (const Run<numChannels>& run) noexcept
 {
     const auto writePosition = writePositions[run.firstChannel];
-
-    for (size_t c = 0; c < numChannels; ++c)
-        storeSaturated (memory.getWritePointer ((int) (run.firstChannel + c)), run.pending[c], writePosition, run.length);
+    storeSaturated (run, writePosition);
 
     const auto length = memoryLength();
     const auto nextWritePosition = writePosition + run.length >= length ? writePosition + run.length - length
@@ -421,25 +437,48 @@ void DelayLine::endRun (const Run<numChannels>& run) noexcept
         writePositions[run.firstChannel + c] = nextWritePosition;
 }
 
-// Replaces a run of input samples with the echoes read from the memory, keeping the
-// input, made finite, in inputs.
-void DelayLine::readEchoes (const float* channelMemory, float* samples, float* inputs, int runLength) const noexcept
+// Replaces a run of input samples with the echoes read from the memory, times the echo
+// gain; the run keeps the echoes and the input, made finite.
+template <size_t numChannels>
+void DelayLine::readEchoes (const Run<numChannels>& run, const std::array<float*, numChannels>& samples) const noexcept
 {
     const auto* points = readPoints.data();
     const auto* fractions = readFractions.data();
+    std::array<const float*, numChannels> memories {};
+
+    for (size_t c = 0; c < numChannels; ++c)
+        memories[c] = memory.getReadPointer ((int) (run.firstChannel + c));
+
+    const auto gain = splat (echoGain);
     int i = 0;
 
-    for (; i + 4 <= runLength; i += 4)
+    for (; i + 4 <= run.length; i += 4)
     {
         const auto at = loadQuad<IntQuad> (points + i);
         const auto fraction = loadQuad<FloatQuad> (fractions + i);
-        const auto [below, above] = gatherNeighbours (channelMemory, at);
-        const auto heard = fraction * above + (splat (1.0f) - fraction) * below;
-        storeQuad (inputs + i, finiteOrZero (loadQuad<FloatQuad> (samples + i)));
-        storeQuad (samples + i, heard);
+        std::array<FloatQuad, numChannels> heard, inputs;
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            const auto [below, above] = gatherNeighbours (memories[c], at);
+            heard[c] = fraction * above + (splat (1.0f) - fraction) * below;
+            inputs[c] = finiteOrZero (loadQuad<FloatQuad> (samples[c] + i));
+            storeQuad (samples[c] + i, heard[c] * gain);
+        }
+
+        if constexpr (numChannels == 1)
+        {
+            storeQuad (run.heard + i, heard[0]);
+            storeQuad (run.pending + i, inputs[0]);
+        }
+        else
+        {
+            storeInterleaved (run.heard + 2 * i, heard[0], heard[1]);
+            storeInterleaved (run.pending + 2 * i, inputs[0], inputs[1]);
+        }
     }
 
-    for (; i < runLength; ++i)
+    for (; i < run.length; ++i)
     {
         const auto point = points[i];
         const auto fraction = fractions[i];
@@ -448,8 +487,14 @@ void DelayLine::readEchoes (const float* channelMemory, float* samples, float* i
         // and rounded to float.
         const auto remainder = 1.0f - fraction;
 
-        inputs[i] = ::finiteOrZero (samples[i]);
-        samples[i] = fraction * channelMemory[point + 1] + remainder * channelMemory[point];
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            const auto heard = fraction * memories[c][point + 1] + remainder * memories[c][point];
+            const auto frame = (size_t) i * numChannels + c;
+            run.heard[frame] = heard;
+            run.pending[frame] = ::finiteOrZero (samples[c][i]);
+            samples[c][i] = heard * echoGain;
+        }
     }
 }
 
@@ -478,17 +523,28 @@ void DelayLine::locateReads (int writePosition, int runStart, int runLength) noe
     }
 }
 
-// Writes a run of values saturated into the memory from the write position on, and
-// renews the guard samples.
-void DelayLine::storeSaturated (float* channelMemory, const float* values, int writePosition, int runLength) const noexcept
+// Writes a run's pending values saturated into the memory from the write position on,
+// and renews the guard samples.
+template <size_t numChannels>
+void DelayLine::storeSaturated (const Run<numChannels>& run, int writePosition) noexcept
 {
     const auto length = memoryLength();
-    const auto beforeWrap = juce::jmin (runLength, length - writePosition);
+    const auto beforeWrap = juce::jmin (run.length, length - writePosition);
     const auto* table = saturator.data();
+    std::array<float*, numChannels> channelMemories {}, atWritePosition {};
 
-    saturateInto (channelMemory + writePosition, table, values, beforeWrap);
-    saturateInto (channelMemory, table, values + beforeWrap, runLength - beforeWrap);
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        channelMemories[c] = memory.getWritePointer ((int) (run.firstChannel + c));
+        atWritePosition[c] = channelMemories[c] + writePosition;
+    }
 
-    channelMemory[length] = channelMemory[0];
-    channelMemory[length + 1] = channelMemory[1];
+    saturateInto (atWritePosition, table, run.pending, beforeWrap);
+    saturateInto (channelMemories, table, run.pending + (size_t) beforeWrap * numChannels, run.length - beforeWrap);
+
+    for (auto* channelMemory : channelMemories)
+    {
+        channelMemory[length] = channelMemory[0];
+        channelMemory[length + 1] = channelMemory[1];
+    }
 }

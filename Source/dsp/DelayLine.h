@@ -40,11 +40,13 @@ private:
 
     // A run in progress on one or more channels of a block: the echoes heard, and the
     // values to be written back, which hold the input until the damped echoes are added.
+    // Both keep the channels of a sample next to each other, so that the steps of
+    // several channels load and store them together.
     template <size_t numChannels>
     struct Run
     {
-        std::array<const float*, numChannels> heard {};
-        std::array<float*, numChannels> pending {};
+        float* heard = nullptr;
+        float* pending = nullptr;
         size_t firstChannel = 0;
         int length = 0;
     };
@@ -69,12 +71,14 @@ private:
 
         void step (int i) noexcept
         {
+            const auto frame = (size_t) i * numChannels;
+
             for (size_t c = 0; c < numChannels; ++c)
             {
-                const auto sample = heard[c][i];
+                const auto sample = heard[frame + c];
                 const auto damped = sample * coefficients.b0 + states[c];
                 states[c] = sample * coefficients.b1 - damped * coefficients.a1;
-                pending[c][i] = damped * feedbackGain + pending[c][i];
+                pending[frame + c] = damped * feedbackGain + pending[frame + c];
             }
         }
 
@@ -87,8 +91,8 @@ private:
     private:
         friend class WriteBackPair;
 
-        std::array<const float*, numChannels> heard {};
-        std::array<float*, numChannels> pending {};
+        const float* heard = nullptr;
+        float* pending = nullptr;
         std::array<float, numChannels> states {};
         DampingCoefficients coefficients;
         float feedbackGain = 0.0f;
@@ -152,7 +156,8 @@ public:
     class WriteBackPair
     {
     public:
-        WriteBackPair (const WriteBack& first, const WriteBack& second) noexcept;
+        // The pair finishes the two write-backs it was made from, which must outlive it.
+        WriteBackPair (WriteBack& first, WriteBack& second) noexcept;
 
         // Whether two write-backs can be stepped as a pair: both there, of equal length.
         static bool canPair (const WriteBack& first, const WriteBack& second) noexcept;
@@ -161,21 +166,20 @@ public:
 
         void step (int i) noexcept
         {
-            const FloatQuad sample { heard[0][i], heard[1][i], heard[2][i], heard[3][i] };
+            const auto frame = 2 * (size_t) i;
+            const auto sample = joinPairs (heard[0] + frame, heard[1] + frame);
             const auto damped = sample * b0 + states;
             states = sample * b1 - damped * a1;
-            const auto fedBack = damped * feedbackGains;
-
-            for (size_t lane = 0; lane < 4; ++lane)
-                pending[lane][i] = fedBack[lane] + pending[lane][i];
+            splitPairs (damped * feedbackGains + joinPairs (pending[0] + frame, pending[1] + frame),
+                        pending[0] + frame, pending[1] + frame);
         }
 
         void finish() noexcept;
 
     private:
-        std::array<WriteBack, 2> lines;
-        std::array<const float*, 4> heard {};
-        std::array<float*, 4> pending {};
+        std::array<WriteBack*, 2> lines;
+        std::array<const float*, 2> heard {};
+        std::array<float*, 2> pending {};
         FloatQuad states {}, b0 {}, b1 {}, a1 {}, feedbackGains {};
         int count = 0;
     };
@@ -192,6 +196,7 @@ private:
     int runLengthFrom (int start, int numSamples) const noexcept;
     float blockFeedback() const noexcept;
 
+    WriteBack readBlock (const Block& block) noexcept;
     bool startBlock (const Block& block) noexcept;
     size_t channelsOf (const Block& block) const noexcept;
     bool isOneStereoRun (const Block& block) const noexcept;
@@ -206,9 +211,11 @@ private:
     template <size_t numChannels>
     void endRun (const Run<numChannels>& run) noexcept;
     void finishWriteBack (const Run<2>& run, const Damping<2>& damping) noexcept;
-    void readEchoes (const float* channelMemory, float* samples, float* inputs, int runLength) const noexcept;
+    template <size_t numChannels>
+    void readEchoes (const Run<numChannels>& run, const std::array<float*, numChannels>& samples) const noexcept;
     void locateReads (int writePosition, int runStart, int runLength) noexcept;
-    void storeSaturated (float* channelMemory, const float* values, int writePosition, int runLength) const noexcept;
+    template <size_t numChannels>
+    void storeSaturated (const Run<numChannels>& run, int writePosition) noexcept;
 
     const float* timeModSource = nullptr;
     float timeModDepth = 0.0f;
@@ -240,11 +247,12 @@ private:
     std::array<float, 1025> saturator {};
     juce::dsp::Gain<float> amp;
     DecibelGain ampGain;
+    float echoGain = 1.0f; // the amp where it holds still over the block, 1 where it ramps
 
     // Per-run scratch: where each sample reads the memory, what it writes back, and the
-    // echoes a write-back left to the caller filters.
+    // echoes its damping filters take, channels interleaved.
     std::vector<int> readPoints;
     std::vector<float> readFractions;
-    juce::AudioBuffer<float> pendingWrites;
-    juce::AudioBuffer<float> heardEchoes;
+    std::vector<float> pendingWrites;
+    std::vector<float> heardEchoes;
 };

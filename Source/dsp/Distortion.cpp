@@ -1,6 +1,7 @@
 #include "Distortion.h"
 
 #include "FastCurves.h"
+#include "WideVectors.h"
 
 namespace
 {
@@ -45,38 +46,12 @@ namespace
         }
     }
 
-#if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
-    // The same loop compiled for processors with AVX2, whose vectors hold four doubles
-    // where the baseline's hold two: the curves work in double precision, so this halves
-    // their instructions. Without FMA the arithmetic and so every sample stay the same.
-    template <float (*curve) (float)>
-    __attribute__ ((target ("avx2"), flatten)) void applyCurveWide (const Block& block, float gain, float bias) noexcept
-    {
-        applyCurve<curve> (block, gain, bias);
-    }
-
-    // Asked once when the plug-in loads, so the audio thread never waits on the first ask.
-    const bool hasWideVectors = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0;
-    }();
-
+    // The curves work in double precision: vectors of four doubles halve their work.
     template <float (*curve) (float)>
     void applyCurveFast (const Block& block, float gain, float bias) noexcept
     {
-        if (hasWideVectors)
-            applyCurveWide<curve> (block, gain, bias);
-        else
-            applyCurve<curve> (block, gain, bias);
+        runFastestCopy ([&] { applyCurve<curve> (block, gain, bias); });
     }
-#else
-    template <float (*curve) (float)>
-    void applyCurveFast (const Block& block, float gain, float bias) noexcept
-    {
-        applyCurve<curve> (block, gain, bias);
-    }
-#endif
 
     // Whether any sample would drive the curve beyond the given magnitude (or to NaN).
     bool drivesBeyond (const Block& block, float gain, float bias, float limit) noexcept

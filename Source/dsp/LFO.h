@@ -85,9 +85,13 @@ public:
 
         int length() const noexcept { return count; }
 
-        void step (int) noexcept
+        // Only the phase before the last step is kept: the loop then has one value fewer
+        // to hold from step to step.
+        void step (int i) noexcept
         {
-            previous = current;
+            if (i + 1 == count)
+                previous = current;
+
             current = advance (current, increment);
         }
 

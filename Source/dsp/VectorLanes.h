@@ -56,28 +56,63 @@ inline void storeQuad (float* destination, FloatQuad quad) noexcept
     std::memcpy (destination, &quad, sizeof (quad));
 }
 
-// The values at four places of an array and the values just after them: each place
-// gives both in one load of two neighbours, and two shuffles sort them into a vector of
-// the values (below) and one of their neighbours (above).
-struct Neighbours
+// Two neighbouring values fetched with one load, carried as the bits of a double.
+inline double pairAt (const float* values) noexcept
 {
-    FloatQuad below, above;
+    double both;
+    std::memcpy (&both, values, sizeof (both));
+    return both;
+}
+
+// Two pairs of neighbouring values as the lanes of one vector: the first pair in lanes
+// 0 and 1, the second in lanes 2 and 3.
+inline FloatQuad joinPairs (const float* first, const float* second) noexcept
+{
+    return (FloatQuad) DoublePair { pairAt (first), pairAt (second) };
+}
+
+// The lanes of a vector back to two places, lanes 0 and 1 to the first, 2 and 3 to the
+// second, each pair with one store.
+inline void splitPairs (FloatQuad quad, float* first, float* second) noexcept
+{
+    const auto pairs = (DoublePair) quad;
+    const double firstPair = pairs[0], secondPair = pairs[1];
+    std::memcpy (first, &firstPair, sizeof (firstPair));
+    std::memcpy (second, &secondPair, sizeof (secondPair));
+}
+
+// The even lanes of two vectors, the first vector's before the second's, and their odd
+// lanes likewise.
+struct EvenAndOdd
+{
+    FloatQuad even, odd;
 };
 
-inline Neighbours gatherNeighbours (const float* base, IntQuad at) noexcept
+inline EvenAndOdd evenAndOdd (FloatQuad front, FloatQuad back) noexcept
+{
+    return { __builtin_shufflevector (front, back, 0, 2, 4, 6), __builtin_shufflevector (front, back, 1, 3, 5, 7) };
+}
+
+// Four samples of each of two channels to and from eight consecutive values in which
+// the channels alternate.
+inline void storeInterleaved (float* destination, FloatQuad first, FloatQuad second) noexcept
+{
+    storeQuad (destination, __builtin_shufflevector (first, second, 0, 4, 1, 5));
+    storeQuad (destination + 4, __builtin_shufflevector (first, second, 2, 6, 3, 7));
+}
+
+inline EvenAndOdd loadDeinterleaved (const float* source) noexcept
+{
+    return evenAndOdd (loadQuad<FloatQuad> (source), loadQuad<FloatQuad> (source + 4));
+}
+
+// The values at four places of an array (even) and the values just after them (odd):
+// each place gives both in one load of two neighbours.
+inline EvenAndOdd gatherNeighbours (const float* base, IntQuad at) noexcept
 {
     // The indices are never negative: read as unsigned, they need no sign extension.
-    const auto twoAt = [base] (std::uint32_t index)
-    {
-        double both;
-        std::memcpy (&both, base + index, sizeof (both));
-        return both;
-    };
-
-    const auto firstTwo = (FloatQuad) DoublePair { twoAt ((std::uint32_t) at[0]), twoAt ((std::uint32_t) at[1]) };
-    const auto lastTwo = (FloatQuad) DoublePair { twoAt ((std::uint32_t) at[2]), twoAt ((std::uint32_t) at[3]) };
-    return { __builtin_shufflevector (firstTwo, lastTwo, 0, 2, 4, 6),
-             __builtin_shufflevector (firstTwo, lastTwo, 1, 3, 5, 7) };
+    const auto place = [base, at] (int lane) { return base + (std::uint32_t) at[lane]; };
+    return evenAndOdd (joinPairs (place (0), place (1)), joinPairs (place (2), place (3)));
 }
 
 // A table read at four indices (none negative, each below the last point) by linear

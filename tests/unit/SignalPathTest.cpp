@@ -1,8 +1,13 @@
 #include "DspTestSupport.h"
 #include "dsp/DelayRouter.h"
 #include "dsp/MasterSection.h"
+#include "dsp/WideVectors.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -407,3 +412,58 @@ INSTANTIATE_TEST_SUITE_P (ModesTypesAndValues, SignalPathBadInput,
                                              BadInputCase { 5, 1, -std::numeric_limits<float>::infinity() },
                                              BadInputCase { 6, 3, 1.0e30f },
                                              BadInputCase { 3, 0, 3.0e38f }));
+
+// The loops compiled for wider vectors must give every sample the baseline build gives,
+// in the stereo paths that defer the write-back and in short delays that do not.
+struct WideCopyCase
+{
+    const char* name;
+    std::vector<std::pair<ParameterIndex, float>> settings;
+    int blockSize;
+};
+
+class SignalPathWideCopy : public ::testing::TestWithParam<WideCopyCase> {};
+
+TEST_P (SignalPathWideCopy, rendersTheSameSamplesAsTheBaselineBuild)
+{
+    if (! processorHasWideVectors())
+        GTEST_SKIP() << "this processor has no wide vectors";
+
+    const auto input = dsptest::makeNoise (2, 12077, 0.7f, 31);
+    const auto renderWith = [&] (bool wide)
+    {
+        wideCopyInUse = wide;
+        ProcessorRig rig;
+
+        for (const auto& [index, value] : GetParam().settings)
+            dsptest::setParameter (rig.processor, index, value);
+
+        rig.prepare();
+        return rig.render (input, GetParam().blockSize);
+    };
+
+    const auto baseline = renderWith (false);
+    const auto wide = renderWith (true);
+    wideCopyInUse = true;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (wide.getSample (channel, i), baseline.getSample (channel, i)) << channel << ", " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Settings, SignalPathWideCopy,
+    ::testing::Values (
+        WideCopyCase { "defaults", {}, 64 },
+        WideCopyCase { "modulatedSerialFoldover",
+                       { { mix_mode, 1.0f }, { distortion_type, 3.0f }, { distortion_drive, 100.0f },
+                         { delay1_time_mod_src, 1.0f }, { delay1_time_mod_depth, 100.0f },
+                         { delay1_feed_mod_src, 5.0f }, { delay1_feed_mod_depth, 100.0f },
+                         { delay2_time_mod_src, 7.0f }, { delay2_time_mod_depth, 100.0f },
+                         { delay2_feed_mod_src, 3.0f }, { delay2_feed_mod_depth, 100.0f } },
+                       333 },
+        WideCopyCase { "shortDelaysSplitSoftClip",
+                       { { mix_mode, 5.0f }, { delay1_time, 2.0f }, { delay2_time, 5.0f }, { delay1_amp, 4.0f },
+                         { distortion_drive, 80.0f }, { delay1_feed, 90.0f } },
+                       512 }),
+    [] (const ::testing::TestParamInfo<WideCopyCase>& testCase) { return std::string (testCase.param.name); });
