@@ -258,7 +258,7 @@ bool DelayLine::startBlock (const Block& block) noexcept
     if (channelsOf (block) == 0)
         return false;
 
-    fillDelayPerSample ((int) block.getNumSamples());
+    updateDelays ((int) block.getNumSamples());
     feedbackGain = blockFeedback();
     echoGain = amp.isSmoothing() ? 1.0f : amp.getGainLinear();
     return true;
@@ -323,21 +323,25 @@ int DelayLine::memoryLength() const noexcept
     return memory.getNumSamples() - guardSamples;
 }
 
-void DelayLine::fillDelayPerSample (int numSamples) noexcept
+// Without time modulation every sample has the same delay, kept as a single value.
+void DelayLine::updateDelays (int numSamples) noexcept
 {
-    auto* delays = delayPerSample.getWritePointer (0);
     const auto longest = (float) (memoryLength() - 1);
+    steadyDelay = juce::jlimit (1.0f, longest, delayTime);
+
+    if (timeModSource == nullptr)
+        return;
+
+    auto* delays = delayPerSample.getWritePointer (0);
+    const auto* source = timeModSource;
+    const auto depth = timeModDepth;
+    const auto time = delayTime;
 
     // A source value of 1 at full depth moves the delay by half the memory.
     const auto reach = (float) (memoryLength() - 2) * 0.5f;
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const auto modulation = timeModSource != nullptr
-                                    ? reach * (finiteOrZero (timeModSource[i]) * timeModDepth)
-                                    : 0.0f;
-        delays[i] = juce::jlimit (1.0f, longest, delayTime + modulation);
-    }
+        delays[i] = juce::jlimit (1.0f, longest, time + reach * (finiteOrZero (source[i]) * depth));
 }
 
 // A run is a stretch of samples none of which reads a memory position that an earlier
@@ -346,12 +350,12 @@ void DelayLine::fillDelayPerSample (int numSamples) noexcept
 // next step begins, with the same result as going sample by sample.
 int DelayLine::runLengthFrom (int start, int numSamples) const noexcept
 {
-    const auto* delays = delayPerSample.getReadPointer (0) + start;
-
     // Without time modulation every sample has the same delay d, and the j-th qualifies
     // exactly while j <= d - 2.
     if (timeModSource == nullptr)
-        return juce::jlimit (1, numSamples - start, (int) delays[0] - 1);
+        return juce::jlimit (1, numSamples - start, (int) steadyDelay - 1);
+
+    const auto* delays = delayPerSample.getReadPointer (0) + start;
 
     const auto steps = splat (2.0f) + FloatQuad { 0.0f, 1.0f, 2.0f, 3.0f };
     auto length = 1;
@@ -501,9 +505,17 @@ void DelayLine::readEchoes (const Run<numChannels>& run, const std::array<float*
 // Fills the read point and fraction of every sample of a run from its delay.
 void DelayLine::locateReads (int writePosition, int runStart, int runLength) noexcept
 {
+    if (timeModSource == nullptr)
+        locateReadsWith (writePosition, runLength, [delay = steadyDelay] (int) { return delay; });
+    else
+        locateReadsWith (writePosition, runLength, [delays = delayPerSample.getReadPointer (0) + runStart] (int i) { return delays[i]; });
+}
+
+template <typename DelayAt>
+void DelayLine::locateReadsWith (int writePosition, int runLength, DelayAt delayAt) noexcept
+{
     const auto length = memoryLength();
     const auto lengthAsFloat = (float) length;
-    const auto* delays = delayPerSample.getReadPointer (0) + runStart;
     auto* points = readPoints.data();
     auto* fractions = readFractions.data();
 
@@ -514,7 +526,7 @@ void DelayLine::locateReads (int writePosition, int runStart, int runLength) noe
         // length: the guard samples then read the start of the memory, as the wrap to 0
         // would. (Wraps written as sums, so the loop vectorises.)
         const auto position = writePosition + i - (writePosition + i >= length ? length : 0);
-        auto readPosition = (float) position - delays[i];
+        auto readPosition = (float) position - delayAt (i);
         readPosition = readPosition + (readPosition < 0.0f ? lengthAsFloat : 0.0f);
 
         const auto point = (int) readPosition;

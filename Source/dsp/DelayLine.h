@@ -192,7 +192,7 @@ public:
 
 private:
     int memoryLength() const noexcept;
-    void fillDelayPerSample (int numSamples) noexcept;
+    void updateDelays (int numSamples) noexcept;
     int runLengthFrom (int start, int numSamples) const noexcept;
     float blockFeedback() const noexcept;
 
@@ -214,6 +214,8 @@ private:
     template <size_t numChannels>
     void readEchoes (const Run<numChannels>& run, const std::array<float*, numChannels>& samples) const noexcept;
     void locateReads (int writePosition, int runStart, int runLength) noexcept;
+    template <typename DelayAt>
+    void locateReadsWith (int writePosition, int runLength, DelayAt delayAt) noexcept;
     template <size_t numChannels>
     void storeSaturated (const Run<numChannels>& run, int writePosition) noexcept;
 
@@ -230,6 +232,7 @@ private:
     juce::AudioBuffer<float> memory;
 
     float delayTime = 441.0f;
+    float steadyDelay = 441.0f; // the delay of every sample of a block without time modulation
     juce::AudioBuffer<float> delayPerSample;
     float feedback = 0.0f;
     float feedbackGain = 0.0f; // the feedback of the current block, modulation included

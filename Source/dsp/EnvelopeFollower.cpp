@@ -136,7 +136,8 @@ void EnvelopeFollower::writeInvertedLevels (int numSamples) noexcept
 void EnvelopeFollower::applySensitivity (const float* meanMagnitude, int numSamples) noexcept
 {
     auto* magnitude = sourceBuffer.getWritePointer (0);
+    const auto gain = sensitivity;
 
     for (int i = 0; i < numSamples; ++i)
-        magnitude[i] = finiteOrZero (meanMagnitude[i] * sensitivity);
+        magnitude[i] = finiteOrZero (meanMagnitude[i] * gain);
 }
