@@ -160,15 +160,17 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     readTempo();
 
     // The levels and phases the lines read are chains of dependent steps, run side by
-    // side in one loop; what follows them in the block runs later, along with the wet
-    // high-passes.
+    // side in one loop. The phases after them are passed over; the levels after them
+    // run later, along with the wet high-passes.
     auto envelopeLead = updateEnvelopes (buffer, numSamples, sources);
     auto lfoLeads = updateLfos (numSamples, sources);
     auto leads = ChainsTogether (envelopeLead, lfoLeads[0], lfoLeads[1]);
     runAlone (leads);
 
+    for (auto& lfo : lfos)
+        lfo.skipUnread (numSamples);
+
     const auto envelopeTrail = EnvelopeFollower::trailOfPair (envelopes[0], envelopes[1], numSamples);
-    std::array<LFO::Trail, 2> lfoTrails { lfos[0].trailOfBlock (numSamples), lfos[1].trailOfBlock (numSamples) };
     updateDelayLines (sources);
 
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
@@ -181,14 +183,13 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
 
     master.setGainDecibels (parameterValue (master_amp));
     master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
-    finishWithWorkLeft (buffer, envelopeTrail, lfoTrails, writeBacks);
+    finishWithWorkLeft (buffer, envelopeTrail, writeBacks);
 }
 
-// What the delay lines write back for later blocks, and the envelope levels and LFO
-// phases of the samples no line read this block, run along with the wet high-passes,
-// whose chains they overlap.
+// What the delay lines write back for later blocks, and the envelope levels of the
+// samples no line read this block, run along with the wet high-passes, whose chains
+// they overlap.
 void FerrovexAudioProcessor::finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
-                                                 std::array<LFO::Trail, 2>& lfoTrails,
                                                  DelayRouter::WriteBacks& writeBacks) noexcept
 {
     const auto finishWith = [this, &buffer] (auto&& workLeft)
@@ -197,26 +198,10 @@ void FerrovexAudioProcessor::finishWithWorkLeft (juce::AudioBuffer<float>& buffe
         workLeft.finish();
     };
 
-    const auto finishWithWriteBacks = [&] (const auto&... modulation)
-    {
-        if (DelayLine::WriteBackPair::canPair (writeBacks[0], writeBacks[1]))
-            finishWith (ChainsTogether (modulation..., DelayLine::WriteBackPair (writeBacks[0], writeBacks[1])));
-        else
-            finishWith (ChainsTogether (modulation..., writeBacks[0], writeBacks[1]));
-    };
-
-    // LFOs that the lines read in full leave no steps; the loop then goes without them.
-    if (lfoTrails[0].length() > 0 || lfoTrails[1].length() > 0)
-    {
-        finishWithWriteBacks (envelopeTrail, lfoTrails[0], lfoTrails[1]);
-    }
+    if (DelayLine::WriteBackPair::canPair (writeBacks[0], writeBacks[1]))
+        finishWith (ChainsTogether (envelopeTrail, DelayLine::WriteBackPair (writeBacks[0], writeBacks[1])));
     else
-    {
-        for (auto& trail : lfoTrails)
-            runAlone (trail);
-
-        finishWithWriteBacks (envelopeTrail);
-    }
+        finishWith (ChainsTogether (envelopeTrail, writeBacks[0], writeBacks[1]));
 }
 
 // Without a play head the last tempo stays; a play head that reports no tempo counts

@@ -95,7 +95,7 @@ private:
     EnvelopeFollower::Lead updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept;
     std::array<LFO::Lead, 2> updateLfos (int numSamples, const LineSources& sources) noexcept;
     void finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
-                             std::array<LFO::Trail, 2>& lfoTrails, DelayRouter::WriteBacks& writeBacks) noexcept;
+                             DelayRouter::WriteBacks& writeBacks) noexcept;
     void updateDelayLines (const LineSources& sources) noexcept;
     const float* modulationChannel (int sourceIndex) const noexcept;
     float parameterValue (ParameterIndex index) const noexcept;

@@ -108,8 +108,7 @@ void LFO::process (int numSamples) noexcept
 {
     auto lead = beginBlock (numSamples);
     runAlone (lead);
-    auto trail = trailOfBlock (numSamples);
-    runAlone (trail);
+    skipUnread (numSamples);
 }
 
 LFO::Lead LFO::beginBlock (int numSamples) noexcept
@@ -124,12 +123,18 @@ LFO::Lead LFO::beginBlock (int numSamples) noexcept
     return { *this, increment, isTableWave() ? samplesLookedUp (numSamples) : 0, numSamples };
 }
 
-LFO::Trail LFO::trailOfBlock (int numSamples) noexcept
+// Nobody looks up the phases after the last sample read, so they are passed over in
+// stretches; the phase and the phase before it come out as stepping would leave them.
+void LFO::skipUnread (int numSamples) noexcept
 {
-    if (! isTableWave())
-        return {};
+    const auto steps = numSamples - samplesLookedUp (numSamples);
 
-    return { *this, phaseIncrement(), numSamples - samplesLookedUp (numSamples) };
+    if (! isTableWave() || steps <= 0)
+        return;
+
+    const auto increment = phaseIncrement();
+    lastPhase = phaseAfterSteps (phase, increment, steps - 1);
+    phase = advancePhase (lastPhase, increment);
 }
 
 bool LFO::isTableWave() const noexcept
@@ -206,7 +211,7 @@ void LFO::holdRandom (int numSamples, float increment) noexcept
 
         output[i] = held;
         previous = current;
-        current = advance (current, increment);
+        current = advancePhase (current, increment);
     }
 
     phase = current;
@@ -231,7 +236,7 @@ void LFO::glideRandom (int numSamples, float increment) noexcept
 
         output[i] = smoothRandom.getNextValue();
         previous = current;
-        current = advance (current, increment);
+        current = advancePhase (current, increment);
     }
 
     phase = current;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PhaseSteps.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -44,11 +46,11 @@ public:
     void process (int numSamples) noexcept;
 
     // A block in parts, for callers that step the chains of several sources in one loop:
-    // beginBlock, then the steps of its lead and the lead's finish, then trailOfBlock,
-    // whose steps and finish complete the block, before the LFO runs again. process does
-    // all of it in turn. The lead steps the phases of the samples anyone reads (of the
-    // table waves; the random waves draw through the whole block in beginBlock), looks
-    // them up and inverts them when it finishes; the trail steps the phases after them.
+    // beginBlock, then the steps of its lead and the lead's finish, then skipUnread,
+    // before the LFO runs again. process does all of it in turn. The lead steps the
+    // phases of the samples anyone reads (of the table waves; the random waves draw
+    // through the whole block in beginBlock), looks them up and inverts them when it
+    // finishes; skipUnread moves the phase on through the samples after them.
     class Lead
     {
     public:
@@ -58,7 +60,7 @@ public:
         {
             phases[i] = current;
             previous = current;
-            current = advance (current, increment);
+            current = advancePhase (current, increment);
         }
 
         void finish() noexcept { lfo->finishLead (current, previous, count, numSamples); }
@@ -78,59 +80,12 @@ public:
         int count, numSamples;
     };
 
-    class Trail
-    {
-    public:
-        Trail() = default;
-
-        int length() const noexcept { return count; }
-
-        // Only the phase before the last step is kept: the loop then has one value fewer
-        // to hold from step to step.
-        void step (int i) noexcept
-        {
-            if (i + 1 == count)
-                previous = current;
-
-            current = advance (current, increment);
-        }
-
-        void finish() noexcept
-        {
-            if (lfo != nullptr)
-                lfo->finishPhase (current, previous);
-        }
-
-    private:
-        friend class LFO;
-
-        Trail (LFO& owner, float phaseIncrement, int numSteps) noexcept
-            : lfo (&owner), current (owner.phase), previous (owner.lastPhase), increment (phaseIncrement), count (numSteps)
-        {
-        }
-
-        LFO* lfo = nullptr;
-        float current = 0.0f, previous = 0.0f, increment = 0.0f;
-        int count = 0;
-    };
-
     [[nodiscard]] Lead beginBlock (int numSamples) noexcept;
-    [[nodiscard]] Trail trailOfBlock (int numSamples) noexcept;
+    void skipUnread (int numSamples) noexcept;
 
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
 
 private:
-    // The phase runs through 0..1 once per cycle.
-    static float advance (float phase, float increment) noexcept
-    {
-        phase += increment;
-
-        if (phase >= 1.0f)
-            phase -= 1.0f;
-
-        return phase;
-    }
-
     bool isTableWave() const noexcept;
     float phaseIncrement() const noexcept;
     int samplesLookedUp (int numSamples) const noexcept;

@@ -185,7 +185,8 @@ TEST (LFO, syncedRatesFollowTheCyclesPerBar)
     EXPECT_FLOAT_EQ (syncedRateHz (3, 1.0f), 1.0f / 240.0f);
 }
 
-// Blocks that nobody reads, or reads only the first sample of, skip the table lookups;
+// Blocks that nobody reads, or reads only the first sample of, skip the table lookups
+// and pass over the phases nobody reads, at slow, middling and fast rates;
 // the samples that are read must be exactly those of an LFO that computes everything.
 // (The random waves draw from each instance's own generator, so two never agree.)
 TEST (LFO, skippingTheSamplesNobodyReadsKeepsEveryReadSampleExact)
@@ -195,24 +196,27 @@ TEST (LFO, skippingTheSamplesNobodyReadsKeepsEveryReadSampleExact)
 
     for (auto wave : { LFOWave::sine, LFOWave::square, LFOWave::sawDown, LFOWave::triangle })
     {
-        LFO everything, onDemand;
-        everything.prepare (sampleRate, block);
-        onDemand.prepare (sampleRate, block);
-
-        for (auto count : countsRead)
+        for (auto rate : { 7.3f, 0.05f, 120.0f })
         {
-            for (auto* lfo : { &everything, &onDemand })
-                lfo->setWaveAndRate ((int) wave, 7.3f);
+            LFO everything, onDemand;
+            everything.prepare (sampleRate, block);
+            onDemand.prepare (sampleRate, block);
 
-            onDemand.setSamplesRead (count);
-            everything.process (block);
-            onDemand.process (block);
+            for (auto count : countsRead)
+            {
+                for (auto* lfo : { &everything, &onDemand })
+                    lfo->setWaveAndRate ((int) wave, rate);
 
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < count; ++i)
-                    ASSERT_EQ (onDemand.getSourceBuffer().getSample (channel, i),
-                               everything.getSourceBuffer().getSample (channel, i))
-                        << "wave " << (int) wave << ", channel " << channel << ", sample " << i;
+                onDemand.setSamplesRead (count);
+                everything.process (block);
+                onDemand.process (block);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ (onDemand.getSourceBuffer().getSample (channel, i),
+                                   everything.getSourceBuffer().getSample (channel, i))
+                            << "wave " << (int) wave << ", rate " << rate << ", channel " << channel << ", sample " << i;
+            }
         }
     }
 }
