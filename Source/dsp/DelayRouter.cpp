@@ -51,7 +51,7 @@ DelayRouter::WriteBacks DelayRouter::processLeavingWriteBacks (juce::AudioBuffer
             copyA.copyFrom (block);
             first = delay1->processLeavingWriteBack (copyA);
             second = delay2->processLeavingWriteBack (block);
-            block.add (copyA).multiplyBy (0.5f);
+            takeAverage (block, copyA);
             break;
 
         case (int) MixMode::serial:
@@ -99,6 +99,19 @@ DelayRouter::WriteBacks DelayRouter::runOnCopies (const Block& wet, const Block&
     copyA.copyFrom (wet);
     copyB.copyFrom (wet);
     return { delay1->processLeavingWriteBack (copyA), delay2->processLeavingWriteBack (copyB) };
+}
+
+// Each sample becomes the mean of itself and the other block's, (a + b) × 0.5 in one pass.
+void DelayRouter::takeAverage (const Block& block, const Block& other) noexcept
+{
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getChannelPointer (channel);
+        const auto* others = other.getChannelPointer (channel);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            samples[i] = (samples[i] + others[i]) * 0.5f;
+    }
 }
 
 // The left channel comes from one processed copy, the right channel from the other.

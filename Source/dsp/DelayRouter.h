@@ -37,6 +37,7 @@ private:
     using Block = juce::dsp::AudioBlock<float>;
 
     WriteBacks runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept;
+    static void takeAverage (const Block& block, const Block& other) noexcept;
     static void takeChannels (const Block& wet, const Block& left, const Block& right) noexcept;
 
     juce::AudioBuffer<float> tempA;

@@ -61,12 +61,20 @@ EnvelopeFollower::Trail EnvelopeFollower::processPair (EnvelopeFollower& first, 
 EnvelopeFollower::Lead EnvelopeFollower::beginPair (EnvelopeFollower& first, EnvelopeFollower& second,
                                                     const juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
-    // The mean magnitude goes to the second follower's envelope channel first, so each
-    // follower can scale it by its own sensitivity, the second one in place.
-    auto* meanMagnitude = second.sourceBuffer.getWritePointer (0);
-    measureMeanMagnitude (dry, meanMagnitude, numSamples);
-    first.applySensitivity (meanMagnitude, numSamples);
-    second.applySensitivity (meanMagnitude, numSamples);
+    if (dry.getNumChannels() == 2)
+    {
+        applyStereoMagnitude (dry, first, second, numSamples);
+    }
+    else
+    {
+        // The mean magnitude goes to the second follower's envelope channel first, so each
+        // follower can scale it by its own sensitivity, the second one in place.
+        auto* meanMagnitude = second.sourceBuffer.getWritePointer (0);
+        measureMeanMagnitude (dry, meanMagnitude, numSamples);
+        first.applySensitivity (meanMagnitude, numSamples);
+        second.applySensitivity (meanMagnitude, numSamples);
+    }
+
     return { first, second, samplesReadByPair (first, second, numSamples), numSamples };
 }
 
@@ -119,6 +127,25 @@ void EnvelopeFollower::measureMeanMagnitude (const juce::AudioBuffer<float>& dry
 
     for (int i = 0; i < numSamples; ++i)
         magnitude[i] = (float) (magnitude[i] * channelShare);
+}
+
+// The same values as measureMeanMagnitude and applySensitivity give a stereo input, in
+// one pass.
+void EnvelopeFollower::applyStereoMagnitude (const juce::AudioBuffer<float>& dry, EnvelopeFollower& first,
+                                             EnvelopeFollower& second, int numSamples) noexcept
+{
+    const auto* left = dry.getReadPointer (0);
+    const auto* right = dry.getReadPointer (1);
+    auto* firstMagnitude = first.sourceBuffer.getWritePointer (0);
+    auto* secondMagnitude = second.sourceBuffer.getWritePointer (0);
+    const auto firstGain = first.sensitivity, secondGain = second.sensitivity;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto mean = (float) ((std::abs (left[i]) + std::abs (right[i])) * 0.5);
+        firstMagnitude[i] = finiteOrZero (mean * firstGain);
+        secondMagnitude[i] = finiteOrZero (mean * secondGain);
+    }
 }
 
 int EnvelopeFollower::samplesReadOf (int numSamples) const noexcept

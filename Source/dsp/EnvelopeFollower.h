@@ -137,6 +137,8 @@ public:
 
 private:
     static void measureMeanMagnitude (const juce::AudioBuffer<float>& dry, float* magnitude, int numSamples) noexcept;
+    static void applyStereoMagnitude (const juce::AudioBuffer<float>& dry, EnvelopeFollower& first,
+                                      EnvelopeFollower& second, int numSamples) noexcept;
     void applySensitivity (const float* meanMagnitude, int numSamples) noexcept;
     int samplesReadOf (int numSamples) const noexcept;
     static int samplesReadByPair (const EnvelopeFollower& first, const EnvelopeFollower& second, int numSamples) noexcept;
