@@ -2,6 +2,7 @@
 
 #include "DecibelGain.h"
 #include "HighPassFilter.h"
+#include "WideVectors.h"
 
 // The end of the wet path: master gain, a 15 Hz high-pass against sub-sonic content,
 // and the equal-power crossfade of dry and wet written back into the host buffer.
@@ -25,10 +26,15 @@ public:
     void process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet,
                   HighPassFilter& precedingHighPass, Alongside&& alongside) noexcept
     {
-        const auto wetBlock = wetBlockOf (io, wet);
-        fillGains ((int) wetBlock.getNumSamples());
-        HighPassFilter::processInSeries (precedingHighPass, gainBuffer.getReadPointer (0), &highPass, wetBlock, alongside);
-        crossfade (io, wet, (int) wetBlock.getNumChannels());
+        // The loops, the work alongside included, run in the copy built for the widest
+        // vectors the processor has (see WideVectors.h).
+        runFastestCopy ([&]
+        {
+            const auto wetBlock = wetBlockOf (io, wet);
+            fillGains ((int) wetBlock.getNumSamples());
+            HighPassFilter::processInSeries (precedingHighPass, gainBuffer.getReadPointer (0), &highPass, wetBlock, alongside);
+            crossfade (io, wet, (int) wetBlock.getNumChannels());
+        });
     }
 
 private:
