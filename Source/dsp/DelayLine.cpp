@@ -182,28 +182,35 @@ void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& contex
 // The sample loops are compiled a second time for wider vectors (see WideVectors.h).
 DelayLine::WriteBack DelayLine::processLeavingWriteBack (const Block& block) noexcept
 {
+    return processLeavingWriteBack (block, block);
+}
+
+DelayLine::WriteBack DelayLine::processLeavingWriteBack (const Block& input, const Block& output) noexcept
+{
+    jassert (input.getNumChannels() >= output.getNumChannels() && input.getNumSamples() >= output.getNumSamples());
+
     WriteBack writeBack;
-    runFastestCopy ([&] { writeBack = readBlock (block); });
+    runFastestCopy ([&] { writeBack = readBlock (input, output); });
     return writeBack;
 }
 
-DelayLine::WriteBack DelayLine::readBlock (const Block& block) noexcept
+DelayLine::WriteBack DelayLine::readBlock (const Block& input, const Block& output) noexcept
 {
-    if (! startBlock (block))
+    if (! startBlock (output))
         return {};
 
-    if (! isOneStereoRun (block))
+    if (! isOneStereoRun (output))
     {
-        runChannels (block);
-        snapDampingStates (channelsOf (block));
-        applyAmp (block);
+        runChannels (input, output);
+        snapDampingStates (channelsOf (output));
+        applyAmp (output);
         return {};
     }
 
     // The block goes on, amplified, to whatever follows the line before the write-back
     // is done; the run keeps the echoes for the damping filters.
-    const auto run = beginRun<2> (block, 0, 0, (int) block.getNumSamples());
-    applyAmp (block);
+    const auto run = beginRun<2> (input, output, 0, 0, (int) output.getNumSamples());
+    applyAmp (output);
     return { *this, run };
 }
 
@@ -277,10 +284,10 @@ bool DelayLine::isOneStereoRun (const Block& block) const noexcept
            && runLengthFrom (0, numSamples) == numSamples;
 }
 
-void DelayLine::runChannels (const Block& block) noexcept
+void DelayLine::runChannels (const Block& input, const Block& output) noexcept
 {
-    const auto numChannels = channelsOf (block);
-    const auto numSamples = (int) block.getNumSamples();
+    const auto numChannels = channelsOf (output);
+    const auto numSamples = (int) output.getNumSamples();
     size_t channel = 0;
 
     while (channel < numChannels)
@@ -294,9 +301,9 @@ void DelayLine::runChannels (const Block& block) noexcept
             const auto length = runLengthFrom (start, numSamples);
 
             if (paired)
-                processRun<2> (block, channel, start, length);
+                processRun<2> (input, output, channel, start, length);
             else
-                processRun<1> (block, channel, start, length);
+                processRun<1> (input, output, channel, start, length);
 
             start += length;
         }
@@ -394,9 +401,9 @@ float DelayLine::blockFeedback() const noexcept
 // channels side by side. The echo is always finite; the input is made finite, so NaN and
 // infinities never reach the saturator's table index.
 template <size_t numChannels>
-void DelayLine::processRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept
+void DelayLine::processRun (const Block& input, const Block& output, size_t firstChannel, int runStart, int runLength) noexcept
 {
-    const auto run = beginRun<numChannels> (block, firstChannel, runStart, runLength);
+    const auto run = beginRun<numChannels> (input, output, firstChannel, runStart, runLength);
     Damping<numChannels> damping (*this, run);
 
     for (int i = 0; i < runLength; ++i)
@@ -406,9 +413,10 @@ void DelayLine::processRun (const Block& block, size_t firstChannel, int runStar
     endRun (run);
 }
 
-// Reads the echoes of a run into its samples, keeping its input in the pending writes.
+// Reads the echoes of a run into the output, keeping its input in the pending writes.
 template <size_t numChannels>
-DelayLine::Run<numChannels> DelayLine::beginRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept
+DelayLine::Run<numChannels> DelayLine::beginRun (const Block& input, const Block& output, size_t firstChannel,
+                                                 int runStart, int runLength) noexcept
 {
     Run<numChannels> run;
     run.firstChannel = firstChannel;
@@ -417,12 +425,16 @@ DelayLine::Run<numChannels> DelayLine::beginRun (const Block& block, size_t firs
     run.pending = pendingWrites.data();
     locateReads (writePositions[firstChannel], runStart, runLength);
 
-    std::array<float*, numChannels> samples {};
+    std::array<const float*, numChannels> inputs {};
+    std::array<float*, numChannels> outputs {};
 
     for (size_t c = 0; c < numChannels; ++c)
-        samples[c] = block.getChannelPointer (firstChannel + c) + runStart;
+    {
+        inputs[c] = input.getChannelPointer (firstChannel + c) + runStart;
+        outputs[c] = output.getChannelPointer (firstChannel + c) + runStart;
+    }
 
-    readEchoes (run, samples);
+    readEchoes (run, inputs, outputs);
     return run;
 }
 
@@ -441,10 +453,11 @@ void DelayLine::endRun (const Run<numChannels>& run) noexcept
         writePositions[run.firstChannel + c] = nextWritePosition;
 }
 
-// Replaces a run of input samples with the echoes read from the memory, times the echo
-// gain; the run keeps the echoes and the input, made finite.
+// Writes a run of echoes read from the memory, times the echo gain, to the output (which
+// may be the input); the run keeps the echoes and the input, made finite.
 template <size_t numChannels>
-void DelayLine::readEchoes (const Run<numChannels>& run, const std::array<float*, numChannels>& samples) const noexcept
+void DelayLine::readEchoes (const Run<numChannels>& run, const std::array<const float*, numChannels>& inputs,
+                            const std::array<float*, numChannels>& outputs) const noexcept
 {
     const auto* points = readPoints.data();
     const auto* fractions = readFractions.data();
@@ -460,25 +473,25 @@ void DelayLine::readEchoes (const Run<numChannels>& run, const std::array<float*
     {
         const auto at = loadQuad<IntQuad> (points + i);
         const auto fraction = loadQuad<FloatQuad> (fractions + i);
-        std::array<FloatQuad, numChannels> heard, inputs;
+        std::array<FloatQuad, numChannels> heard, finiteInputs;
 
         for (size_t c = 0; c < numChannels; ++c)
         {
             const auto [below, above] = gatherNeighbours (memories[c], at);
             heard[c] = fraction * above + (splat (1.0f) - fraction) * below;
-            inputs[c] = finiteOrZero (loadQuad<FloatQuad> (samples[c] + i));
-            storeQuad (samples[c] + i, heard[c] * gain);
+            finiteInputs[c] = finiteOrZero (loadQuad<FloatQuad> (inputs[c] + i));
+            storeQuad (outputs[c] + i, heard[c] * gain);
         }
 
         if constexpr (numChannels == 1)
         {
             storeQuad (run.heard + i, heard[0]);
-            storeQuad (run.pending + i, inputs[0]);
+            storeQuad (run.pending + i, finiteInputs[0]);
         }
         else
         {
             storeInterleaved (run.heard + 2 * i, heard[0], heard[1]);
-            storeInterleaved (run.pending + 2 * i, inputs[0], inputs[1]);
+            storeInterleaved (run.pending + 2 * i, finiteInputs[0], finiteInputs[1]);
         }
     }
 
@@ -496,8 +509,8 @@ void DelayLine::readEchoes (const Run<numChannels>& run, const std::array<float*
             const auto heard = fraction * memories[c][point + 1] + remainder * memories[c][point];
             const auto frame = (size_t) i * numChannels + c;
             run.heard[frame] = heard;
-            run.pending[frame] = ::finiteOrZero (samples[c][i]);
-            samples[c][i] = heard * echoGain;
+            run.pending[frame] = ::finiteOrZero (inputs[c][i]);
+            outputs[c][i] = heard * echoGain;
         }
     }
 }

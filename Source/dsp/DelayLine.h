@@ -190,29 +190,34 @@ public:
     // the heard echoes either way.
     [[nodiscard]] WriteBack processLeavingWriteBack (const Block& block) noexcept;
 
+    // The same, reading the input from one block and writing the echoes to another with
+    // no more channels or samples.
+    [[nodiscard]] WriteBack processLeavingWriteBack (const Block& input, const Block& output) noexcept;
+
 private:
     int memoryLength() const noexcept;
     void updateDelays (int numSamples) noexcept;
     int runLengthFrom (int start, int numSamples) const noexcept;
     float blockFeedback() const noexcept;
 
-    WriteBack readBlock (const Block& block) noexcept;
+    WriteBack readBlock (const Block& input, const Block& output) noexcept;
     bool startBlock (const Block& block) noexcept;
     size_t channelsOf (const Block& block) const noexcept;
     bool isOneStereoRun (const Block& block) const noexcept;
-    void runChannels (const Block& block) noexcept;
+    void runChannels (const Block& input, const Block& output) noexcept;
     void snapDampingStates (size_t numChannels) noexcept;
     void applyAmp (const Block& block) noexcept;
 
     template <size_t numChannels>
-    void processRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept;
+    void processRun (const Block& input, const Block& output, size_t firstChannel, int runStart, int runLength) noexcept;
     template <size_t numChannels>
-    Run<numChannels> beginRun (const Block& block, size_t firstChannel, int runStart, int runLength) noexcept;
+    Run<numChannels> beginRun (const Block& input, const Block& output, size_t firstChannel, int runStart, int runLength) noexcept;
     template <size_t numChannels>
     void endRun (const Run<numChannels>& run) noexcept;
     void finishWriteBack (const Run<2>& run, const Damping<2>& damping) noexcept;
     template <size_t numChannels>
-    void readEchoes (const Run<numChannels>& run, const std::array<float*, numChannels>& samples) const noexcept;
+    void readEchoes (const Run<numChannels>& run, const std::array<const float*, numChannels>& inputs,
+                     const std::array<float*, numChannels>& outputs) const noexcept;
     void locateReads (int writePosition, int runStart, int runLength) noexcept;
     template <typename DelayAt>
     void locateReadsWith (int writePosition, int runLength, DelayAt delayAt) noexcept;

@@ -44,12 +44,12 @@ DelayRouter::WriteBacks DelayRouter::processLeavingWriteBacks (juce::AudioBuffer
     WriteBacks writeBacks;
     auto& [first, second] = writeBacks;
 
+    // A line whose echoes go to a copy reads the wet block and writes the copy, before
+    // any line writes the wet block itself.
     switch (mode)
     {
         case (int) MixMode::parallel:
-            // Delay 2 runs on the wet block itself, which serves as its copy.
-            copyA.copyFrom (block);
-            first = delay1->processLeavingWriteBack (copyA);
+            first = delay1->processLeavingWriteBack (block, copyA);
             second = delay2->processLeavingWriteBack (block);
             takeAverage (block, copyA);
             break;
@@ -65,14 +65,12 @@ DelayRouter::WriteBacks DelayRouter::processLeavingWriteBacks (juce::AudioBuffer
             break;
 
         case (int) MixMode::solo1:
-            copyB.copyFrom (block);
-            second = delay2->processLeavingWriteBack (copyB);
+            second = delay2->processLeavingWriteBack (block, copyB);
             first = delay1->processLeavingWriteBack (block);
             break;
 
         case (int) MixMode::solo2:
-            copyA.copyFrom (block);
-            first = delay1->processLeavingWriteBack (copyA);
+            first = delay1->processLeavingWriteBack (block, copyA);
             second = delay2->processLeavingWriteBack (block);
             break;
 
@@ -93,12 +91,10 @@ DelayRouter::WriteBacks DelayRouter::processLeavingWriteBacks (juce::AudioBuffer
     return writeBacks;
 }
 
-// Delay 1 runs on copy A and delay 2 on copy B, both from the same wet input.
+// Delay 1 writes copy A and delay 2 copy B, both from the same wet input.
 DelayRouter::WriteBacks DelayRouter::runOnCopies (const Block& wet, const Block& copyA, const Block& copyB) noexcept
 {
-    copyA.copyFrom (wet);
-    copyB.copyFrom (wet);
-    return { delay1->processLeavingWriteBack (copyA), delay2->processLeavingWriteBack (copyB) };
+    return { delay1->processLeavingWriteBack (wet, copyA), delay2->processLeavingWriteBack (wet, copyB) };
 }
 
 // Each sample becomes the mean of itself and the other block's, (a + b) × 0.5 in one pass.
