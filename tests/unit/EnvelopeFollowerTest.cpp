@@ -138,38 +138,41 @@ TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
 
 // The pair computes the levels up to the last sample read and leaves the rest of the
 // block to its trail; after the trail both followers are exactly where each would be
-// alone, whatever is read.
+// alone, whatever is read, from a stereo input (measured in one pass) and others.
 TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
 {
-    TestFollower first (2.0f, 1.0f, 250.0f), second (0.3f, 60.0f, 10.0f);
-    TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (0.3f, 60.0f, 10.0f);
-    const auto signal = dsptest::makeNoise (2, 512, 0.7f, 12);
-
-    for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 } })
+    for (int numChannels : { 2, 1, 3 })
     {
-        first.follower.setSamplesRead (firstRead);
-        second.follower.setSamplesRead (secondRead);
-        auto trail = EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
-        ASSERT_EQ (trail.length(), 512 - juce::jmax (firstRead, secondRead));
+        TestFollower first (2.0f, 1.0f, 250.0f), second (0.3f, 60.0f, 10.0f);
+        TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (0.3f, 60.0f, 10.0f);
+        const auto signal = dsptest::makeNoise (numChannels, 512, 0.7f, 12);
 
-        for (int i = 0; i < trail.length(); ++i)
-            trail.step (i);
-
-        trail.finish();
-        firstAlone.follower.process (signal, 512);
-        secondAlone.follower.process (signal, 512);
-
-        for (int i = 0; i < 512; ++i)
+        for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 } })
         {
-            ASSERT_EQ (first.follower.getSourceBuffer().getSample (0, i), firstAlone.follower.getSourceBuffer().getSample (0, i));
-            ASSERT_EQ (second.follower.getSourceBuffer().getSample (0, i), secondAlone.follower.getSourceBuffer().getSample (0, i));
+            first.follower.setSamplesRead (firstRead);
+            second.follower.setSamplesRead (secondRead);
+            auto trail = EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
+            ASSERT_EQ (trail.length(), 512 - juce::jmax (firstRead, secondRead));
+
+            for (int i = 0; i < trail.length(); ++i)
+                trail.step (i);
+
+            trail.finish();
+            firstAlone.follower.process (signal, 512);
+            secondAlone.follower.process (signal, 512);
+
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_EQ (first.follower.getSourceBuffer().getSample (0, i), firstAlone.follower.getSourceBuffer().getSample (0, i));
+                ASSERT_EQ (second.follower.getSourceBuffer().getSample (0, i), secondAlone.follower.getSourceBuffer().getSample (0, i));
+            }
+
+            for (int i = 0; i < firstRead; ++i)
+                ASSERT_EQ (first.follower.getSourceBuffer().getSample (1, i), firstAlone.follower.getSourceBuffer().getSample (1, i));
+
+            for (int i = 0; i < secondRead; ++i)
+                ASSERT_EQ (second.follower.getSourceBuffer().getSample (1, i), secondAlone.follower.getSourceBuffer().getSample (1, i));
         }
-
-        for (int i = 0; i < firstRead; ++i)
-            ASSERT_EQ (first.follower.getSourceBuffer().getSample (1, i), firstAlone.follower.getSourceBuffer().getSample (1, i));
-
-        for (int i = 0; i < secondRead; ++i)
-            ASSERT_EQ (second.follower.getSourceBuffer().getSample (1, i), secondAlone.follower.getSourceBuffer().getSample (1, i));
     }
 }
 
