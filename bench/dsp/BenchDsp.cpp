@@ -1,7 +1,7 @@
 // Prints what one processBlock costs at 48 kHz stereo: nanoseconds per stereo frame,
 // the realtime factor, and the heap allocations, frees and locks per block, for the
-// default settings and for the heaviest settings, at blocks of 64 and 512 samples; then
-// whether a ringing, decaying path gets slower over time (denormals).
+// default settings and for the heaviest settings, at blocks of 64, 256 and 512 samples;
+// then whether a ringing, decaying path gets slower over time (denormals).
 
 #include "AllocationCounter.h"
 #include "FerrovexAudioProcessor.h"
@@ -224,7 +224,7 @@ int main (int argc, char** argv)
     for (const auto& [name, settings] : { std::pair { "default", Settings (defaultSettings) },
                                           std::pair { "worst", Settings (heaviestSettings) } })
         if (runs (name))
-            for (const auto blockSize : { 64, 512 })
+            for (const auto blockSize : { 64, 256, 512 })
                 cases.push_back ({ name, settings, blockSize });
 
     if (! cases.empty())
