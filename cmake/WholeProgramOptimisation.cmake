@@ -9,6 +9,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT FERROVEX_SANITIZE AND NOT FERROV
 
     if(ferrovexCanOptimiseAcrossFiles)
         set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+        # Inlined at link time, a string conversion of the framework's VST3 SDK draws a
+        # false overflow warning; our own code is checked when it is compiled.
+        add_link_options($<$<CONFIG:Release>:-Wno-stringop-overflow>)
     else()
         message(STATUS "Link-time optimisation is not available: ${ferrovexIpoOutput}")
     endif()
