@@ -162,8 +162,9 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     // The levels and phases the lines read are chains of dependent steps, run side by
     // side in one loop. The phases after them are passed over; the levels after them
     // run later, along with the wet high-passes.
-    auto envelopeLead = updateEnvelopes (buffer, numSamples, sources);
-    auto lfoLeads = updateLfos (numSamples, sources);
+    const auto samplesRead = samplesReadPerSource (sources, numSamples);
+    auto envelopeLead = updateEnvelopes (buffer, numSamples, samplesRead);
+    auto lfoLeads = updateLfos (numSamples, samplesRead);
     auto leads = ChainsTogether (envelopeLead, lfoLeads[0], lfoLeads[1]);
     runAlone (leads);
 
@@ -229,33 +230,41 @@ FerrovexAudioProcessor::LineSources FerrovexAudioProcessor::readLineSources() co
     return sources;
 }
 
-// How many of this block's first samples the delay lines read from the k-th source of a
-// kind (the k-th envelope or LFO, plain or inverted): a time modulation reads every
-// sample, a feedback modulation only the first.
-int FerrovexAudioProcessor::samplesReadFrom (const LineSources& sources, ModSource firstOfKind,
-                                             size_t k, int numSamples) noexcept
+// How many of this block's first samples the delay lines read from each source choice:
+// a time modulation reads every sample, a feedback modulation only the first.
+FerrovexAudioProcessor::SamplesRead FerrovexAudioProcessor::samplesReadPerSource (const LineSources& sources, int numSamples) noexcept
 {
-    const auto plain = (int) firstOfKind + 2 * (int) k;
-    const auto follows = [plain] (int choice) { return choice == plain || choice == plain + 1; };
-    auto count = 0;
+    SamplesRead read {};
+
+    const auto reads = [&read] (int choice, int count)
+    {
+        if (juce::isPositiveAndBelow (choice, (int) read.size()))
+            read[(size_t) choice] = juce::jmax (read[(size_t) choice], count);
+    };
 
     for (const auto& line : sources)
     {
-        if (follows (line.time))
-            count = numSamples;
-        else if (follows (line.feedback))
-            count = juce::jmax (count, 1);
+        reads (line.time, numSamples);
+        reads (line.feedback, 1);
     }
 
-    return count;
+    return read;
+}
+
+// How many of this block's first samples the delay lines read from the k-th source of a
+// kind (the k-th envelope or LFO, plain or inverted).
+int FerrovexAudioProcessor::samplesReadFrom (const SamplesRead& read, ModSource firstOfKind, size_t k) noexcept
+{
+    const auto plain = (size_t) firstOfKind + 2 * k;
+    return juce::jmax (read[plain], read[plain + 1]);
 }
 
 EnvelopeFollower::Lead FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples,
-                                                                  const LineSources& sources) noexcept
+                                                                  const SamplesRead& samplesRead) noexcept
 {
     for (size_t i = 0; i < envelopes.size(); ++i)
     {
-        envelopes[i].setSamplesRead (samplesReadFrom (sources, ModSource::envelope1, i, numSamples));
+        envelopes[i].setSamplesRead (samplesReadFrom (samplesRead, ModSource::envelope1, i));
 
         const auto& ids = envelopeParameters[i];
         const auto rate = envelopes[i].getSampleRate();
@@ -267,11 +276,11 @@ EnvelopeFollower::Lead FerrovexAudioProcessor::updateEnvelopes (const juce::Audi
     return EnvelopeFollower::beginPair (envelopes[0], envelopes[1], dry, numSamples);
 }
 
-std::array<LFO::Lead, 2> FerrovexAudioProcessor::updateLfos (int numSamples, const LineSources& sources) noexcept
+std::array<LFO::Lead, 2> FerrovexAudioProcessor::updateLfos (int numSamples, const SamplesRead& samplesRead) noexcept
 {
     for (size_t i = 0; i < lfos.size(); ++i)
     {
-        lfos[i].setSamplesRead (samplesReadFrom (sources, ModSource::lfo1, i, numSamples));
+        lfos[i].setSamplesRead (samplesReadFrom (samplesRead, ModSource::lfo1, i));
 
         const auto& ids = lfoParameters[i];
         const auto rateHz = parameterValue (ids.sync) > 0.5f

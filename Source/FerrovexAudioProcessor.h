@@ -88,12 +88,16 @@ private:
 
     using LineSources = std::array<SourceChoices, 2>;
 
+    // Samples read per source choice, in ModSource order.
+    using SamplesRead = std::array<int, (size_t) ModSource::lfo2Invert + 1>;
+
     void renderBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void readTempo() noexcept;
     LineSources readLineSources() const noexcept;
-    static int samplesReadFrom (const LineSources& sources, ModSource firstOfKind, size_t k, int numSamples) noexcept;
-    EnvelopeFollower::Lead updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const LineSources& sources) noexcept;
-    std::array<LFO::Lead, 2> updateLfos (int numSamples, const LineSources& sources) noexcept;
+    static SamplesRead samplesReadPerSource (const LineSources& sources, int numSamples) noexcept;
+    static int samplesReadFrom (const SamplesRead& samplesRead, ModSource firstOfKind, size_t k) noexcept;
+    EnvelopeFollower::Lead updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const SamplesRead& samplesRead) noexcept;
+    std::array<LFO::Lead, 2> updateLfos (int numSamples, const SamplesRead& samplesRead) noexcept;
     void finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
                              DelayRouter::WriteBacks& writeBacks) noexcept;
     void updateDelayLines (const LineSources& sources) noexcept;

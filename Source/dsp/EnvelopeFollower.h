@@ -13,7 +13,12 @@ class EnvelopeFollower
     // The levels of followers stepped side by side, one sample at a time: the magnitudes
     // in each envelope channel are replaced by the level, the product of level and
     // coefficient rounded to float, the sum formed in double.
-    template <size_t numFollowers>
+    //
+    // Where twins may share (for levels nobody reads), followers that are twins (see
+    // isTwinOf) compute the same levels: only the first of them is stepped, the others
+    // take its level when the steps are stored, and their envelope channels keep the
+    // magnitudes.
+    template <size_t numFollowers, bool twinsMayShare = false>
     class Levels
     {
     public:
@@ -29,6 +34,7 @@ class EnvelopeFollower
                 attackComplement[k] = 1.0 - attack[k];
                 release[k] = follower.release.coefficient;
                 releaseComplement[k] = 1.0 - release[k];
+                twins = twinsMayShare && twins && (k == 0 || follower.isTwinOf (*followers[0]));
             }
         }
 
@@ -36,6 +42,9 @@ class EnvelopeFollower
         {
             for (size_t k = 0; k < numFollowers; ++k)
             {
+                if (twinsMayShare && k > 0 && twins)
+                    break;
+
                 const auto magnitude = envelope[k][i];
                 const auto up = (float) ((double) (current[k] * attack[k]) + attackComplement[k] * magnitude);
                 const auto down = (float) ((double) (current[k] * release[k]) + releaseComplement[k] * magnitude);
@@ -47,7 +56,7 @@ class EnvelopeFollower
         void store() noexcept
         {
             for (size_t k = 0; k < numFollowers; ++k)
-                followers[k]->level = current[k];
+                followers[k]->level = current[twins ? 0 : k];
         }
 
     private:
@@ -55,6 +64,7 @@ class EnvelopeFollower
         std::array<float*, numFollowers> envelope {};
         std::array<float, numFollowers> current {}, attack {}, release {};
         std::array<double, numFollowers> attackComplement {}, releaseComplement {};
+        bool twins = twinsMayShare;
     };
 
 public:
@@ -104,6 +114,7 @@ public:
         int count, numSamples;
     };
 
+    // Nobody reads the levels of the trail's samples, so twins share them.
     class Trail
     {
     public:
@@ -119,7 +130,7 @@ public:
         {
         }
 
-        Levels<2> levels;
+        Levels<2, true> levels;
         int start;
         int count;
     };
@@ -143,6 +154,10 @@ private:
     int samplesReadOf (int numSamples) const noexcept;
     static int samplesReadByPair (const EnvelopeFollower& first, const EnvelopeFollower& second, int numSamples) noexcept;
     void writeInvertedLevels (int numSamples) noexcept;
+
+    // Whether this follower computes the same levels as the other from the same input:
+    // the same sensitivity, smoothing coefficients and level.
+    bool isTwinOf (const EnvelopeFollower& other) const noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
     // A smoothing time in samples and its coefficient, worked out (an exponential) only

@@ -12,6 +12,11 @@ namespace
         TestFollower (float sensitivityGain, float attackMs, float releaseMs)
         {
             follower.prepare (sampleRate, 4096, 2);
+            set (sensitivityGain, attackMs, releaseMs);
+        }
+
+        void set (float sensitivityGain, float attackMs, float releaseMs)
+        {
             const auto rate = follower.getSampleRate();
             follower.setParameters (sensitivityGain, rate * attackMs * 0.001f, rate * releaseMs * 0.001f);
         }
@@ -138,40 +143,52 @@ TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
 
 // The pair computes the levels up to the last sample read and leaves the rest of the
 // block to its trail; after the trail both followers are exactly where each would be
-// alone, whatever is read, from a stereo input (measured in one pass) and others.
+// alone, whatever is read, from a stereo input (measured in one pass) and others. So
+// are twins (followers of the same settings), whose levels are computed once, until a
+// new attack time for the second parts them.
 TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
 {
     for (int numChannels : { 2, 1, 3 })
     {
-        TestFollower first (2.0f, 1.0f, 250.0f), second (0.3f, 60.0f, 10.0f);
-        TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (0.3f, 60.0f, 10.0f);
-        const auto signal = dsptest::makeNoise (numChannels, 512, 0.7f, 12);
-
-        for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 } })
+        for (bool twins : { false, true })
         {
-            first.follower.setSamplesRead (firstRead);
-            second.follower.setSamplesRead (secondRead);
-            auto trail = EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
-            ASSERT_EQ (trail.length(), 512 - juce::jmax (firstRead, secondRead));
+            const auto secondSensitivity = twins ? 2.0f : 0.3f, secondAttack = twins ? 1.0f : 60.0f;
+            const auto secondRelease = twins ? 250.0f : 10.0f;
+            TestFollower first (2.0f, 1.0f, 250.0f), second (secondSensitivity, secondAttack, secondRelease);
+            TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (secondSensitivity, secondAttack, secondRelease);
+            const auto signal = dsptest::makeNoise (numChannels, 512, 0.7f, 12);
 
-            for (int i = 0; i < trail.length(); ++i)
-                trail.step (i);
-
-            trail.finish();
-            firstAlone.follower.process (signal, 512);
-            secondAlone.follower.process (signal, 512);
-
-            for (int i = 0; i < 512; ++i)
+            for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 }, { 200, 300 } })
             {
-                ASSERT_EQ (first.follower.getSourceBuffer().getSample (0, i), firstAlone.follower.getSourceBuffer().getSample (0, i));
-                ASSERT_EQ (second.follower.getSourceBuffer().getSample (0, i), secondAlone.follower.getSourceBuffer().getSample (0, i));
+                if (firstRead == 512 && secondRead == 1)
+                    for (auto* follower : { &second, &secondAlone })
+                        follower->set (secondSensitivity, 4.0f, secondRelease);
+
+                first.follower.setSamplesRead (firstRead);
+                second.follower.setSamplesRead (secondRead);
+                auto trail = EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
+                ASSERT_EQ (trail.length(), 512 - juce::jmax (firstRead, secondRead));
+
+                for (int i = 0; i < trail.length(); ++i)
+                    trail.step (i);
+
+                trail.finish();
+                firstAlone.follower.process (signal, 512);
+                secondAlone.follower.process (signal, 512);
+
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_EQ (first.follower.getSourceBuffer().getSample (0, i), firstAlone.follower.getSourceBuffer().getSample (0, i));
+
+                for (int i = 0; i < firstRead; ++i)
+                    ASSERT_EQ (first.follower.getSourceBuffer().getSample (1, i), firstAlone.follower.getSourceBuffer().getSample (1, i));
+
+                // Twins share the levels nobody reads; the later blocks show the second's
+                // level has run through them.
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < secondRead; ++i)
+                        ASSERT_EQ (second.follower.getSourceBuffer().getSample (channel, i), secondAlone.follower.getSourceBuffer().getSample (channel, i))
+                            << numChannels << ", " << twins << ", " << channel << ", " << i;
             }
-
-            for (int i = 0; i < firstRead; ++i)
-                ASSERT_EQ (first.follower.getSourceBuffer().getSample (1, i), firstAlone.follower.getSourceBuffer().getSample (1, i));
-
-            for (int i = 0; i < secondRead; ++i)
-                ASSERT_EQ (second.follower.getSourceBuffer().getSample (1, i), secondAlone.follower.getSourceBuffer().getSample (1, i));
         }
     }
 }

@@ -220,3 +220,57 @@ TEST (LFO, skippingTheSamplesNobodyReadsKeepsEveryReadSampleExact)
         }
     }
 }
+
+// Phases nobody reads over long stretches, across changes of rate, and up to a switch to
+// a random wave: the samples read afterwards are exactly those of an LFO that stepped
+// every phase (a random wave draws its first value where its cycle begins).
+TEST (LFO, phasesPassedOverForLongStretchesComeBackExact)
+{
+    constexpr int block = 100;
+
+    struct Stretch
+    {
+        float rate;
+        int blocks;
+        int countRead;
+        LFOWave wave;
+    };
+
+    constexpr Stretch schedule[] = { { 7.3f, 400, 0, LFOWave::sine }, { 7.3f, 1, block, LFOWave::sine },
+                                     { 0.05f, 30, 0, LFOWave::sine }, { 120.0f, 250, 0, LFOWave::triangle },
+                                     { 120.0f, 2, 1, LFOWave::triangle }, { 3.0f, 500, 0, LFOWave::sawUp },
+                                     { 3.0f, 1, block, LFOWave::sawUp }, { 3.0f, 20, 0, LFOWave::sine },
+                                     { 120.0f, 8, block, LFOWave::random } };
+    LFO everything, onDemand;
+    everything.prepare (sampleRate, block);
+    onDemand.prepare (sampleRate, block);
+
+    for (const auto& stretch : schedule)
+    {
+        for (int b = 0; b < stretch.blocks; ++b)
+        {
+            for (auto* lfo : { &everything, &onDemand })
+                lfo->setWaveAndRate ((int) stretch.wave, stretch.rate);
+
+            onDemand.setSamplesRead (stretch.countRead);
+            everything.process (block);
+            onDemand.process (block);
+
+            if (stretch.wave == LFOWave::random)
+            {
+                // The instances draw different values; where each new one comes must agree.
+                for (int i = 1; i < stretch.countRead; ++i)
+                    ASSERT_EQ (onDemand.getSourceBuffer().getSample (0, i) != onDemand.getSourceBuffer().getSample (0, i - 1),
+                               everything.getSourceBuffer().getSample (0, i) != everything.getSourceBuffer().getSample (0, i - 1))
+                        << "block " << b << ", sample " << i;
+
+                continue;
+            }
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < stretch.countRead; ++i)
+                    ASSERT_EQ (onDemand.getSourceBuffer().getSample (channel, i), everything.getSourceBuffer().getSample (channel, i))
+                        << "rate " << stretch.rate << ", block " << b << ", channel " << channel << ", sample " << i;
+        }
+    }
+}
