@@ -6,7 +6,12 @@ set(FERROVEX_WARNING_FLAGS
     -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Wunused -Woverloaded-virtual
     -Wcast-align -Wformat=2)
 
+# No multiply and add is contracted into one rounding, even in the code compiled for
+# processors that have fused multiply-add: every copy of the signal path computes the
+# same samples (see Source/dsp/WideVectors.h).
+set(FERROVEX_ARITHMETIC_FLAGS -ffp-contract=off)
+
 function(ferrovex_own_sources)
     set_source_files_properties(${ARGN} PROPERTIES
-        COMPILE_OPTIONS "${FERROVEX_WARNING_FLAGS};${FERROVEX_SANITIZER_FLAGS}")
+        COMPILE_OPTIONS "${FERROVEX_WARNING_FLAGS};${FERROVEX_ARITHMETIC_FLAGS};${FERROVEX_SANITIZER_FLAGS}")
 endfunction()

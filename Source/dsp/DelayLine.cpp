@@ -179,7 +179,7 @@ void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& contex
     runAlone (writeBack);
 }
 
-// The sample loops are compiled a second time for wider vectors (see WideVectors.h).
+// The sample loops are compiled again for wider vectors (see WideVectors.h).
 DelayLine::WriteBack DelayLine::processLeavingWriteBack (const Block& block) noexcept
 {
     return processLeavingWriteBack (block, block);

@@ -2,41 +2,65 @@
 
 #include <atomic>
 
-// Hot loops compiled a second time for processors with AVX2, whose vectors are twice as
-// wide and whose instructions take three operands; the copy is chosen once, when the
-// plug-in loads. The copy is built without FMA, so its arithmetic, and every sample,
-// stay the same as the baseline build's.
-#if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
- #define FERROVEX_WIDE_COPY __attribute__ ((target ("avx2"), flatten))
+// Hot loops compiled twice more: for processors with AVX2, whose vectors are twice as
+// wide and whose instructions take three operands, and for those that also have
+// AVX-512 (F and VL), whose 32 vector registers hold the states of all the chains a loop
+// steps together. The copy is chosen once, when the plug-in loads. The copies contract
+// no multiply and add into one rounding (the AVX2 copy is built without FMA, and the
+// project's sources are compiled with -ffp-contract=off), so their arithmetic, and every
+// sample, stay the same as the baseline build's.
+enum class VectorCopy
+{
+    baseline,
+    avx2,
+    avx512
+};
 
-inline bool processorHasWideVectors() noexcept
+#if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
+ #define FERROVEX_AVX2_COPY __attribute__ ((target ("avx2"), flatten))
+ #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,avx512f,avx512vl"), flatten))
+
+inline VectorCopy widestCopyOfProcessor() noexcept
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
+
+    if (__builtin_cpu_supports ("avx2") == 0)
+        return VectorCopy::baseline;
+
+    return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0 ? VectorCopy::avx512
+                                                                                              : VectorCopy::avx2;
 }
 #else
- #define FERROVEX_WIDE_COPY
-inline bool processorHasWideVectors() noexcept { return false; }
+ #define FERROVEX_AVX2_COPY
+ #define FERROVEX_AVX512_COPY
+inline VectorCopy widestCopyOfProcessor() noexcept { return VectorCopy::baseline; }
 #endif
 
-// Whether the wide copy runs: wherever the processor can run it (asked when the plug-in
-// loads, so the audio thread never waits on the first ask). Tests turn it off to compare
-// the two copies.
-inline std::atomic<bool> wideCopyInUse { processorHasWideVectors() };
+// The copy that runs: the widest the processor can run (asked when the plug-in loads, so
+// the audio thread never waits on the first ask). Tests choose others to compare them.
+inline std::atomic<VectorCopy> vectorCopyInUse { widestCopyOfProcessor() };
 
-// Everything the work calls that the compiler can see is compiled into this copy.
+// Everything the work calls that the compiler can see is compiled into these copies.
 template <typename Work>
-FERROVEX_WIDE_COPY void runWideCopy (Work& work) noexcept
+FERROVEX_AVX2_COPY void runAvx2Copy (Work& work) noexcept
 {
     work();
 }
 
-// Runs work in the copy the processor can run.
+template <typename Work>
+FERROVEX_AVX512_COPY void runAvx512Copy (Work& work) noexcept
+{
+    work();
+}
+
+// Runs work in the copy chosen.
 template <typename Work>
 void runFastestCopy (Work&& work) noexcept
 {
-    if (wideCopyInUse.load (std::memory_order_relaxed))
-        runWideCopy (work);
-    else
-        work();
+    switch (vectorCopyInUse.load (std::memory_order_relaxed))
+    {
+        case VectorCopy::avx512: runAvx512Copy (work); break;
+        case VectorCopy::avx2: runAvx2Copy (work); break;
+        case VectorCopy::baseline: work(); break;
+    }
 }

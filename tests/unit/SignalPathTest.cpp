@@ -426,13 +426,15 @@ class SignalPathWideCopy : public ::testing::TestWithParam<WideCopyCase> {};
 
 TEST_P (SignalPathWideCopy, rendersTheSameSamplesAsTheBaselineBuild)
 {
-    if (! processorHasWideVectors())
+    const auto widest = widestCopyOfProcessor();
+
+    if (widest == VectorCopy::baseline)
         GTEST_SKIP() << "this processor has no wide vectors";
 
     const auto input = dsptest::makeNoise (2, 12077, 0.7f, 31);
-    const auto renderWith = [&] (bool wide)
+    const auto renderWith = [&] (VectorCopy copy)
     {
-        wideCopyInUse = wide;
+        vectorCopyInUse = copy;
         ProcessorRig rig;
 
         for (const auto& [index, value] : GetParam().settings)
@@ -442,13 +444,21 @@ TEST_P (SignalPathWideCopy, rendersTheSameSamplesAsTheBaselineBuild)
         return rig.render (input, GetParam().blockSize);
     };
 
-    const auto baseline = renderWith (false);
-    const auto wide = renderWith (true);
-    wideCopyInUse = true;
+    const auto baseline = renderWith (VectorCopy::baseline);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (wide.getSample (channel, i), baseline.getSample (channel, i)) << channel << ", " << i;
+    for (auto copy : { VectorCopy::avx2, VectorCopy::avx512 })
+    {
+        if (copy > widest)
+            continue;
+
+        const auto wide = renderWith (copy);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (wide.getSample (channel, i), baseline.getSample (channel, i)) << (int) copy << ", " << channel << ", " << i;
+    }
+
+    vectorCopyInUse = widest;
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -465,5 +475,15 @@ INSTANTIATE_TEST_SUITE_P (
         WideCopyCase { "shortDelaysSplitSoftClip",
                        { { mix_mode, 5.0f }, { delay1_time, 2.0f }, { delay2_time, 5.0f }, { delay1_amp, 4.0f },
                          { distortion_drive, 80.0f }, { delay1_feed, 90.0f } },
-                       512 }),
+                       512 },
+        WideCopyCase { "parallelOverdriveEnvelopeAndRampingMix",
+                       { { distortion_type, 2.0f }, { distortion_drive, 60.0f }, { delay1_time_mod_src, 2.0f },
+                         { delay1_time_mod_depth, 30.0f }, { delay2_damp, 900.0f }, { master_amp, -6.0f },
+                         { master_dry_wet, 70.0f }, { env1_attack, 3.0f } },
+                       256 },
+        WideCopyCase { "reverseSplitHardClipLfo",
+                       { { mix_mode, 6.0f }, { distortion_type, 1.0f }, { distortion_drive, 40.0f },
+                         { delay2_time_mod_src, 6.0f }, { delay2_time_mod_depth, 20.0f }, { lfo1_wave, 4.0f },
+                         { delay1_feed_mod_src, 8.0f }, { delay1_feed_mod_depth, 50.0f } },
+                       100 }),
     [] (const ::testing::TestParamInfo<WideCopyCase>& testCase) { return std::string (testCase.param.name); });
