@@ -45,6 +45,17 @@ namespace
 
         EnvelopeFollower follower;
     };
+
+    // Whether the first `count` samples of a channel of two followers' source buffers
+    // are the same.
+    ::testing::AssertionResult sameSamples (const EnvelopeFollower& a, const EnvelopeFollower& b, int channel, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            if (a.getSourceBuffer().getSample (channel, i) != b.getSourceBuffer().getSample (channel, i))
+                return ::testing::AssertionFailure() << "channel " << channel << " differs at sample " << i;
+
+        return ::testing::AssertionSuccess();
+    }
 }
 
 TEST (EnvelopeFollower, attackOfOneMillisecondRisesByTheCoefficientOfFortyFourSamples)
@@ -176,18 +187,14 @@ TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
                 firstAlone.follower.process (signal, 512);
                 secondAlone.follower.process (signal, 512);
 
-                for (int i = 0; i < 512; ++i)
-                    ASSERT_EQ (first.follower.getSourceBuffer().getSample (0, i), firstAlone.follower.getSourceBuffer().getSample (0, i));
-
-                for (int i = 0; i < firstRead; ++i)
-                    ASSERT_EQ (first.follower.getSourceBuffer().getSample (1, i), firstAlone.follower.getSourceBuffer().getSample (1, i));
+                const auto context = ::testing::Message() << numChannels << " channels, twins " << twins;
+                ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 0, 512)) << context;
+                ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 1, firstRead)) << context;
 
                 // Twins share the levels nobody reads; the later blocks show the second's
                 // level has run through them.
-                for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < secondRead; ++i)
-                        ASSERT_EQ (second.follower.getSourceBuffer().getSample (channel, i), secondAlone.follower.getSourceBuffer().getSample (channel, i))
-                            << numChannels << ", " << twins << ", " << channel << ", " << i;
+                ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 0, secondRead)) << context;
+                ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 1, secondRead)) << context;
             }
         }
     }
@@ -204,10 +211,7 @@ TEST (EnvelopeFollower, skippingTheUnreadInvertedChannelKeepsTheLevelExact)
         onDemand.follower.process (signal, 512);
         everything.follower.process (signal, 512);
 
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (onDemand.follower.getSourceBuffer().getSample (0, i), everything.follower.getSourceBuffer().getSample (0, i));
-
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ (onDemand.follower.getSourceBuffer().getSample (1, i), everything.follower.getSourceBuffer().getSample (1, i));
+        ASSERT_TRUE (sameSamples (onDemand.follower, everything.follower, 0, 512));
+        ASSERT_TRUE (sameSamples (onDemand.follower, everything.follower, 1, count));
     }
 }
