@@ -18,6 +18,13 @@ class EnvelopeFollower
     // isTwinOf) compute the same levels: only the first of them is stepped, the others
     // take its level when the steps are stored, and their envelope channels keep the
     // magnitudes.
+    //
+    // Whether a step rises or falls is first guessed from the level two steps back: the
+    // magnitude seldom falls between two consecutive levels, so the guess is nearly
+    // always right, and it is known a step early, so that the processor finds out early
+    // where its branch prediction was wrong, before the level's chain has waited on it.
+    // A wrong guess is corrected: the levels are exactly those of the comparison with
+    // the last level.
     template <size_t numFollowers, bool twinsMayShare = false>
     class Levels
     {
@@ -30,6 +37,7 @@ class EnvelopeFollower
                 const auto& follower = *followers[k];
                 envelope[k] = followers[k]->sourceBuffer.getWritePointer (0);
                 current[k] = follower.level;
+                earlier[k] = follower.level;
                 attack[k] = follower.attack.coefficient;
                 attackComplement[k] = 1.0 - attack[k];
                 release[k] = follower.release.coefficient;
@@ -46,10 +54,16 @@ class EnvelopeFollower
                     break;
 
                 const auto magnitude = envelope[k][i];
-                const auto up = (float) ((double) (current[k] * attack[k]) + attackComplement[k] * magnitude);
-                const auto down = (float) ((double) (current[k] * release[k]) + releaseComplement[k] * magnitude);
-                current[k] = magnitude > current[k] ? up : down;
-                envelope[k][i] = current[k];
+                const auto guessedRising = magnitude > earlier[k];
+                auto next = levelAfter (k, magnitude, guessedRising);
+                keepAsComputed (next);
+
+                if ((magnitude > current[k]) != guessedRising)
+                    next = levelAfter (k, magnitude, ! guessedRising);
+
+                earlier[k] = current[k];
+                current[k] = next;
+                envelope[k][i] = next;
             }
         }
 
@@ -60,9 +74,25 @@ class EnvelopeFollower
         }
 
     private:
+        // The product of level and coefficient rounded to float, the sum formed in double.
+        float levelAfter (size_t k, float magnitude, bool rising) const noexcept
+        {
+            return rising ? (float) ((double) (current[k] * attack[k]) + attackComplement[k] * magnitude)
+                          : (float) ((double) (current[k] * release[k]) + releaseComplement[k] * magnitude);
+        }
+
+        // Seen through, the guess and its correction give the comparison with the last
+        // level, and the compiler would compute that instead; the guessed level is kept.
+        static void keepAsComputed ([[maybe_unused]] float& level) noexcept
+        {
+           #if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
+            asm ("" : "+x" (level));
+           #endif
+        }
+
         std::array<EnvelopeFollower*, numFollowers> followers;
         std::array<float*, numFollowers> envelope {};
-        std::array<float, numFollowers> current {}, attack {}, release {};
+        std::array<float, numFollowers> current {}, earlier {}, attack {}, release {};
         std::array<double, numFollowers> attackComplement {}, releaseComplement {};
         bool twins = twinsMayShare;
     };
