@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
     constexpr double sampleRate = 44100.0;
@@ -91,6 +94,51 @@ TEST (EnvelopeFollower, fallsWithTheReleaseCoefficientInSilence)
 
     for (int i = 2001; i < 2100; ++i)
         EXPECT_NEAR (envelope.getSample (0, i) / envelope.getSample (0, i - 1), release, 1.0e-6);
+}
+
+// Each level follows from the last one with the attack coefficient where the magnitude is
+// above it and the release coefficient otherwise. Magnitudes that fall between the last
+// two levels, rising and falling, check that the direction comes from the last level
+// alone: the follower matches the rule stepped here sample by sample.
+TEST (EnvelopeFollower, aMagnitudeBetweenTheLastTwoLevelsTakesTheDirectionOfTheLastOne)
+{
+    constexpr float attackMs = 1.0f, releaseMs = 10.0f;
+    const auto coefficientOf = [] (float ms) { return (float) std::exp (-1.0 / (double) ((float) sampleRate * ms * 0.001f)); };
+    const auto attack = coefficientOf (attackMs), release = coefficientOf (releaseMs);
+    const auto nextLevel = [&] (float level, float magnitude)
+    {
+        const auto coefficient = magnitude > level ? attack : release;
+        return (float) ((double) (level * coefficient) + (1.0 - (double) coefficient) * magnitude);
+    };
+
+    constexpr int numSamples = 3000;
+    std::vector<float> magnitudes, levels;
+    auto beforeLast = 0.0f, last = 0.0f;
+    auto between = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Stretches that push the level up, then down, every third magnitude lying
+        // between the two levels before it.
+        const auto push = (i / 300) % 2 == 0 ? 1.0f : 0.0f;
+        const auto magnitude = i % 3 == 2 ? beforeLast + (last - beforeLast) * 0.5f : push;
+        between += (magnitude > beforeLast) != (magnitude > last) ? 1 : 0;
+        magnitudes.push_back (magnitude);
+        beforeLast = last;
+        last = nextLevel (last, magnitude);
+        levels.push_back (last);
+    }
+
+    ASSERT_GT (between, 500);
+
+    TestFollower test (1.0f, attackMs, releaseMs);
+    const auto envelope = test.follow (dsptest::makeBuffer (2, numSamples, [&magnitudes] (int channel, int i)
+    {
+        return channel == 0 ? magnitudes[(size_t) i] : -magnitudes[(size_t) i];
+    }));
+
+    for (int i = 0; i < numSamples; ++i)
+        ASSERT_EQ (envelope.getSample (0, i), levels[(size_t) i]) << i;
 }
 
 struct InversionCase
