@@ -60,7 +60,8 @@ public:
         size_t channel = 0;
 
         for (; channel + 2 <= numChannels; channel += 2)
-            stepped = runChannels<DoublePair> (first, gains, second, block, channel, other, stepped);
+            stepped = second != nullptr ? runPairInSeries (first, gains, *second, block, channel, other, stepped)
+                                        : runChannels<DoublePair> (first, gains, second, block, channel, other, stepped);
 
         for (; channel < numChannels; ++channel)
             stepped = runChannels<double> (first, gains, second, block, channel, other, stepped);
@@ -78,33 +79,44 @@ private:
         double second = 0.0;
     };
 
-    // One filter's coefficients and the states of the channels it runs, as scalars for
-    // one channel or in the lanes of a vector for two.
+    // A filter's coefficients and states, as scalars for one channel or in the lanes of a
+    // vector for several.
     template <typename Lanes>
-    struct Running
+    struct Section
     {
-        Running (HighPassFilter& filter, size_t firstChannel) noexcept
-            : owner (filter), channel (firstChannel)
-        {
-            for (size_t k = 0; k < coefficients.size(); ++k)
-                coefficients[k] = lanesOf<Lanes> ([&filter, k] (size_t) { return filter.coefficients[k]; });
-
-            first = lanesOf<Lanes> ([this] (size_t lane) { return owner.states[channel + lane].first; });
-            second = lanesOf<Lanes> ([this] (size_t lane) { return owner.states[channel + lane].second; });
-        }
-
         // The products of the input with b1 = -2 b0 and b2 = b0 are those with b0, doubled
         // and negated for b1. Doubling is exact and rounding is symmetric about zero, so
         // (b1 x - a1 y) + s, as the framework forms it, equals s - (2 b0 x + a1 y): the
         // same values as with five multiplications, in fewer instructions and registers.
-        Lanes step (Lanes input) noexcept
+        //
+        // The sample is replaced by the output in place (vectors of four doubles are not
+        // passed by value, whose calling convention differs with and without AVX).
+        void filter (Lanes& sample) noexcept
         {
             const auto [b0, a1, a2] = coefficients;
-            const auto product = input * b0;
+            const auto product = sample * b0;
             const auto output = product + first;
             first = second - ((product + product) + (output * a1));
             second = product - (output * a2);
-            return output;
+            sample = output;
+        }
+
+        std::array<Lanes, 3> coefficients {};
+        Lanes first {}, second {};
+    };
+
+    // One filter's section for the channels it runs, from the first one given.
+    template <typename Lanes>
+    struct Running : Section<Lanes>
+    {
+        Running (HighPassFilter& filter, size_t firstChannel) noexcept
+            : owner (filter), channel (firstChannel)
+        {
+            for (size_t k = 0; k < this->coefficients.size(); ++k)
+                this->coefficients[k] = lanesOf<Lanes> ([&filter, k] (size_t) { return filter.coefficients[k]; });
+
+            this->first = lanesOf<Lanes> ([this] (size_t lane) { return owner.states[channel + lane].first; });
+            this->second = lanesOf<Lanes> ([this] (size_t lane) { return owner.states[channel + lane].second; });
         }
 
         // Tiny states become 0 as the framework's snap-to-zero makes them, and states that
@@ -112,15 +124,36 @@ private:
         void store() noexcept
         {
             for (size_t lane = 0; lane < numLanes; ++lane)
-                owner.states[channel + lane] = { settled (laneOf (first, lane)), settled (laneOf (second, lane)) };
+                owner.states[channel + lane] = { settled (laneOf (this->first, lane)), settled (laneOf (this->second, lane)) };
         }
 
         static constexpr size_t numLanes = sizeof (Lanes) / sizeof (double);
         HighPassFilter& owner;
         size_t channel;
-        std::array<Lanes, 3> coefficients {};
-        Lanes first {}, second {};
     };
+
+    // Two stereo sections as one of four lanes, the first in the low two, and back.
+    static void join (const Section<DoublePair>& low, const Section<DoublePair>& high, Section<DoubleQuad>& both) noexcept
+    {
+        const auto joinLanes = [] (DoublePair lowLanes, DoublePair highLanes, DoubleQuad& lanes)
+        {
+            lanes = __builtin_shufflevector (lowLanes, highLanes, 0, 1, 2, 3);
+        };
+
+        for (size_t k = 0; k < both.coefficients.size(); ++k)
+            joinLanes (low.coefficients[k], high.coefficients[k], both.coefficients[k]);
+
+        joinLanes (low.first, high.first, both.first);
+        joinLanes (low.second, high.second, both.second);
+    }
+
+    static void split (const Section<DoubleQuad>& both, Section<DoublePair>& low, Section<DoublePair>& high) noexcept
+    {
+        low.first = __builtin_shufflevector (both.first, both.first, 0, 1);
+        low.second = __builtin_shufflevector (both.second, both.second, 0, 1);
+        high.first = __builtin_shufflevector (both.first, both.first, 2, 3);
+        high.second = __builtin_shufflevector (both.second, both.second, 2, 3);
+    }
 
     static double settled (double state) noexcept
     {
@@ -148,8 +181,13 @@ private:
 
         if (secondFilter == nullptr)
         {
-            const auto filter = [&] (int i) { writeLanes (samples, i, head.step (readLanes<Lanes> (samples, i))); };
-            runAlongside (filter, numSamples, alongside, together);
+            const auto filter = [&] (int i)
+            {
+                auto sample = readLanes<Lanes> (samples, i);
+                head.filter (sample);
+                writeLanes (samples, i, sample);
+            };
+            runAlongside (filter, 0, numSamples, alongside, together);
             head.store();
             return juce::jmax (stepped, together);
         }
@@ -157,29 +195,96 @@ private:
         Running<Lanes> tail (*secondFilter, firstChannel);
         const auto filterBoth = [&] (int i)
         {
-            writeLanes (samples, i, tail.step (amplified (head.step (readLanes<Lanes> (samples, i)), gains[i])));
+            auto sample = readLanes<Lanes> (samples, i);
+            head.filter (sample);
+            sample = amplified (sample, gains[i]);
+            tail.filter (sample);
+            writeLanes (samples, i, sample);
         };
 
-        runAlongside (filterBoth, numSamples, alongside, together);
+        runAlongside (filterBoth, 0, numSamples, alongside, together);
         head.store();
         tail.store();
         return juce::jmax (stepped, together);
     }
 
-    // The first `together` samples step both in one loop, the rest the filters alone.
+    // Runs the samples from start up to end, the first `together` of the block with the
+    // work alongside, in one loop, the rest alone.
     template <typename Filter, typename Alongside>
-    static void runAlongside (const Filter& filter, int numSamples, Alongside& alongside, int together) noexcept
+    static void runAlongside (const Filter& filter, int start, int end, Alongside& alongside, int together) noexcept
     {
-        int i = 0;
+        int i = start;
 
-        for (; i < together; ++i)
+        for (; i < juce::jmin (end, together); ++i)
         {
             filter (i);
             alongside.step (i);
         }
 
-        for (; i < numSamples; ++i)
+        for (; i < end; ++i)
             filter (i);
+    }
+
+    // A pair of channels through both filters with the second two samples behind the
+    // first, the four channel states in the lanes of one vector: one step then serves
+    // both filters, and one conversion from and one to single precision serve both. A
+    // lag of two keeps the conversions and the gain between the filters off the chain
+    // of the vector's steps. The first filter alone takes the first two samples, the
+    // second alone the last two; every value is the one the filters compute apart.
+    template <typename Alongside>
+    static int runPairInSeries (HighPassFilter& firstFilter, const float* gains, HighPassFilter& secondFilter,
+                                const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
+                                Alongside& alongside, int stepped) noexcept
+    {
+        constexpr int lag = 2;
+        const std::array<float*, 2> samples { block.getChannelPointer (firstChannel), block.getChannelPointer (firstChannel + 1) };
+        const auto numSamples = (int) block.getNumSamples();
+        const auto together = stepped == 0 ? juce::jmin (numSamples, alongside.length()) : 0;
+        const auto headEnd = juce::jmin (numSamples, lag);
+        Running<DoublePair> head (firstFilter, firstChannel), tail (secondFilter, firstChannel);
+
+        // The second filter's inputs of the last two samples the first filter took, in
+        // the low two lanes.
+        FloatQuad older {}, newer {};
+        const auto pass = [&older, &newer] (FloatQuad gained) noexcept
+        {
+            older = newer;
+            newer = gained;
+        };
+
+        runAlongside ([&] (int i)
+        {
+            auto sample = readLanes<DoublePair> (samples, i);
+            head.filter (sample);
+            pass (FloatQuad { (float) sample[0], (float) sample[1] } * gains[i]);
+        }, 0, headEnd, alongside, together);
+
+        Section<DoubleQuad> both;
+        join (head, tail, both);
+
+        runAlongside ([&] (int i)
+        {
+            auto lanes = DoubleQuad { samples[0][i], samples[1][i], older[0], older[1] };
+            both.filter (lanes);
+            const auto outputs = __builtin_convertvector (lanes, FloatQuad);
+            samples[0][i - lag] = outputs[2];
+            samples[1][i - lag] = outputs[3];
+            pass (outputs * gains[i]);
+        }, headEnd, numSamples, alongside, together);
+
+        split (both, head, tail);
+
+        for (int i = juce::jmax (0, numSamples - lag); i < numSamples; ++i)
+        {
+            const auto input = i == numSamples - 1 ? newer : older;
+            auto sample = DoublePair { input[0], input[1] };
+            tail.filter (sample);
+            writeLanes (samples, i, sample);
+        }
+
+        head.store();
+        tail.store();
+        return juce::jmax (stepped, together);
     }
 
     // Each lane rounded to a float sample and multiplied by the gain in single precision.

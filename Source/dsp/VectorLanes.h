@@ -13,6 +13,7 @@
 // truncates as a cast does, so a stereo pair or a run of samples processed this way gives
 // exactly the values of the scalar loop.
 using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
+using DoubleQuad = double __attribute__ ((vector_size (4 * sizeof (double))));
 using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
 using IntQuad = int __attribute__ ((vector_size (4 * sizeof (int))));
 

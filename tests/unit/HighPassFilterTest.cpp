@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -31,13 +32,14 @@ namespace
 
 // Two filters in series with a ramping gain between them, in one loop, give exactly
 // what the first filter, the gain and the second filter give one after the other, for
-// mono, stereo and an odd channel count; the work alongside is stepped through its
-// whole length once, in order, whether it is shorter or longer than the block.
+// mono, stereo and an odd channel count, and for stereo blocks shorter than the second
+// filter's lag behind the first; the work alongside is stepped through its whole length
+// once, in order, whether it is shorter or longer than the block.
 TEST (HighPassFilter, inSeriesEqualsOneAfterTheOtherAndStepsTheWorkAlongsideOnce)
 {
-    constexpr int numSamples = 300;
-
-    for (const auto& [numChannels, alongsideLength] : { std::pair { 1, 0 }, { 2, 120 }, { 2, 300 }, { 3, 450 }, { 0, 50 } })
+    for (const auto& [numChannels, numSamples, alongsideLength] :
+         { std::tuple { 1, 300, 0 }, { 2, 300, 120 }, { 2, 300, 300 }, { 3, 300, 450 }, { 0, 300, 50 },
+           { 2, 1, 1 }, { 2, 2, 0 }, { 2, 3, 5 } })
     {
         HighPassFilter first, second, firstAlone, secondAlone;
         first.prepare (48000.0, 5.0f, numChannels);
