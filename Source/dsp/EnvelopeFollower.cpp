@@ -153,12 +153,6 @@ int EnvelopeFollower::samplesReadOf (int numSamples) const noexcept
     return juce::jmin (numSamples, samplesRead);
 }
 
-bool EnvelopeFollower::isTwinOf (const EnvelopeFollower& other) const noexcept
-{
-    return level == other.level && sensitivity == other.sensitivity
-           && attack.coefficient == other.attack.coefficient && release.coefficient == other.release.coefficient;
-}
-
 void EnvelopeFollower::writeInvertedLevels (int numSamples) noexcept
 {
     writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), samplesReadOf (numSamples));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -10,24 +12,24 @@
 // Its source buffer holds the envelope (channel 0) and the inverted envelope (channel 1).
 class EnvelopeFollower
 {
-    // The levels of followers stepped side by side, one sample at a time: the magnitudes
-    // in each envelope channel are replaced by the level, the product of level and
-    // coefficient rounded to float, the sum formed in double.
+    // The levels of up to two followers stepped side by side, one sample at a time, in
+    // the lanes of one vector: the magnitudes in each envelope channel are replaced by
+    // the level, the product of level and coefficient rounded to float, the sum formed in
+    // double.
     //
-    // Where twins may share (for levels nobody reads), followers that are twins (see
-    // isTwinOf) compute the same levels: only the first of them is stepped, the others
-    // take its level when the steps are stored, and their envelope channels keep the
-    // magnitudes.
-    //
-    // Whether a step rises or falls is first guessed from the level two steps back: the
-    // magnitude seldom falls between two consecutive levels, so the guess is nearly
-    // always right, and it is known a step early, so that the processor finds out early
-    // where its branch prediction was wrong, before the level's chain has waited on it.
-    // A wrong guess is corrected: the levels are exactly those of the comparison with
-    // the last level.
-    template <size_t numFollowers, bool twinsMayShare = false>
+    // Whether a step rises or falls changes from sample to sample as unpredictably as
+    // the input, so no branch is taken on it. The direction is first guessed from the
+    // level two steps back: the magnitude seldom falls between two consecutive levels, so
+    // the guess is nearly always right, and it is known a step early, so that choosing
+    // the coefficients stays off the chain of dependent steps. A wrong guess is
+    // corrected: the levels are exactly those of the comparison with the last level.
+    template <size_t numFollowers>
     class Levels
     {
+        static_assert (numFollowers <= 2, "the sums take the lanes of a pair of doubles");
+
+        using LongPair = long long __attribute__ ((vector_size (2 * sizeof (long long))));
+
     public:
         explicit Levels (const std::array<EnvelopeFollower*, numFollowers>& followersToStep) noexcept
             : followers (followersToStep)
@@ -37,64 +39,70 @@ class EnvelopeFollower
                 const auto& follower = *followers[k];
                 envelope[k] = followers[k]->sourceBuffer.getWritePointer (0);
                 current[k] = follower.level;
-                earlier[k] = follower.level;
                 attack[k] = follower.attack.coefficient;
-                attackComplement[k] = 1.0 - attack[k];
+                attackComplement[k] = 1.0 - (double) attack[k];
                 release[k] = follower.release.coefficient;
-                releaseComplement[k] = 1.0 - release[k];
-                twins = twinsMayShare && twins && (k == 0 || follower.isTwinOf (*followers[0]));
+                releaseComplement[k] = 1.0 - (double) release[k];
             }
+
+            earlier = current;
         }
 
         void step (int i) noexcept
         {
+            FloatQuad magnitude {};
+
             for (size_t k = 0; k < numFollowers; ++k)
-            {
-                if (twinsMayShare && k > 0 && twins)
-                    break;
+                magnitude[k] = envelope[k][i];
 
-                const auto magnitude = envelope[k][i];
-                const auto guessedRising = magnitude > earlier[k];
-                auto next = levelAfter (k, magnitude, guessedRising);
-                keepAsComputed (next);
+            const auto guessedRising = magnitude > earlier;
+            auto next = levelAfter (magnitude, guessedRising);
+            keepAsComputed (next);
 
-                if ((magnitude > current[k]) != guessedRising)
-                    next = levelAfter (k, magnitude, ! guessedRising);
+            const auto rising = magnitude > current;
 
-                earlier[k] = current[k];
-                current[k] = next;
-                envelope[k][i] = next;
-            }
+            if (setLanes (rising != guessedRising) != 0)
+                next = levelAfter (magnitude, rising);
+
+            earlier = current;
+            current = next;
+
+            for (size_t k = 0; k < numFollowers; ++k)
+                envelope[k][i] = current[k];
         }
 
         void store() noexcept
         {
             for (size_t k = 0; k < numFollowers; ++k)
-                followers[k]->level = current[twins ? 0 : k];
+                followers[k]->level = current[k];
         }
 
     private:
-        // The product of level and coefficient rounded to float, the sum formed in double.
-        float levelAfter (size_t k, float magnitude, bool rising) const noexcept
+        // The levels after the given magnitudes, rising in the lanes where rising is set.
+        FloatQuad levelAfter (FloatQuad magnitude, IntQuad rising) const noexcept
         {
-            return rising ? (float) ((double) (current[k] * attack[k]) + attackComplement[k] * magnitude)
-                          : (float) ((double) (current[k] * release[k]) + releaseComplement[k] * magnitude);
+            // Selected bit by bit: a select of doubles on a lane mask can become a branch on
+            // every lane where the processor has no blend instruction.
+            const auto coefficient = rising ? attack : release;
+            const auto risingLanes = (LongPair) __builtin_shufflevector (rising, rising, 0, 0, 1, 1);
+            const auto complement = (DoublePair) (((LongPair) attackComplement & risingLanes)
+                                                  | ((LongPair) releaseComplement & ~risingLanes));
+            return roundedToFloat (lowPairInDouble (current * coefficient) + complement * lowPairInDouble (magnitude));
         }
 
         // Seen through, the guess and its correction give the comparison with the last
         // level, and the compiler would compute that instead; the guessed level is kept.
-        static void keepAsComputed ([[maybe_unused]] float& level) noexcept
+        static void keepAsComputed ([[maybe_unused]] FloatQuad& levels) noexcept
         {
            #if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
-            asm ("" : "+x" (level));
+            asm ("" : "+x" (levels));
            #endif
         }
 
         std::array<EnvelopeFollower*, numFollowers> followers;
         std::array<float*, numFollowers> envelope {};
-        std::array<float, numFollowers> current {}, earlier {}, attack {}, release {};
-        std::array<double, numFollowers> attackComplement {}, releaseComplement {};
-        bool twins = twinsMayShare;
+        FloatQuad current {}, earlier {}, attack {}, release {};
+        DoublePair attackComplement {}, releaseComplement {};
     };
 
 public:
@@ -144,7 +152,6 @@ public:
         int count, numSamples;
     };
 
-    // Nobody reads the levels of the trail's samples, so twins share them.
     class Trail
     {
     public:
@@ -160,7 +167,7 @@ public:
         {
         }
 
-        Levels<2, true> levels;
+        Levels<2> levels;
         int start;
         int count;
     };
@@ -184,10 +191,6 @@ private:
     int samplesReadOf (int numSamples) const noexcept;
     static int samplesReadByPair (const EnvelopeFollower& first, const EnvelopeFollower& second, int numSamples) noexcept;
     void writeInvertedLevels (int numSamples) noexcept;
-
-    // Whether this follower computes the same levels as the other from the same input:
-    // the same sensitivity, smoothing coefficients and level.
-    bool isTwinOf (const EnvelopeFollower& other) const noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
     // A smoothing time in samples and its coefficient, worked out (an exponential) only

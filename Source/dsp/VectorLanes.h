@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined (__SSE__)
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#elif defined (__SSE__)
  #include <xmmintrin.h>
 #endif
 
@@ -41,6 +43,26 @@ inline FloatQuad atMost (FloatQuad value, FloatQuad highest) noexcept
     return (FloatQuad) _mm_min_ps ((__m128) highest, (__m128) value);
 #else
     return highest < value ? highest : value;
+#endif
+}
+
+// The low two lanes of a vector of floats in double precision, and a pair of doubles
+// rounded to floats in the low two lanes (the others 0), each in one conversion.
+inline DoublePair lowPairInDouble (FloatQuad values) noexcept
+{
+#if defined (__SSE2__)
+    return (DoublePair) _mm_cvtps_pd ((__m128) values);
+#else
+    return DoublePair { values[0], values[1] };
+#endif
+}
+
+inline FloatQuad roundedToFloat (DoublePair values) noexcept
+{
+#if defined (__SSE2__)
+    return (FloatQuad) _mm_cvtpd_ps ((__m128d) values);
+#else
+    return FloatQuad { (float) values[0], (float) values[1] };
 #endif
 }
 
@@ -114,6 +136,16 @@ inline EvenAndOdd gatherNeighbours (const float* base, IntQuad at) noexcept
     // The indices are never negative: read as unsigned, they need no sign extension.
     const auto place = [base, at] (int lane) { return base + (std::uint32_t) at[lane]; };
     return evenAndOdd (joinPairs (place (0), place (1)), joinPairs (place (2), place (3)));
+}
+
+// The lanes of a comparison's result that are set, as the bits 1 << lane.
+inline int setLanes (IntQuad comparison) noexcept
+{
+#if defined (__SSE__)
+    return _mm_movemask_ps ((__m128) comparison);
+#else
+    return (comparison[0] != 0 ? 1 : 0) | (comparison[1] != 0 ? 2 : 0) | (comparison[2] != 0 ? 4 : 0) | (comparison[3] != 0 ? 8 : 0);
+#endif
 }
 
 // A table read at four indices (none negative, each below the last point) by linear

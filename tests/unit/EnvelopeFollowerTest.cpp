@@ -203,8 +203,8 @@ TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
 // The pair computes the levels up to the last sample read and leaves the rest of the
 // block to its trail; after the trail both followers are exactly where each would be
 // alone, whatever is read, from a stereo input (measured in one pass) and others. So
-// are twins (followers of the same settings), whose levels are computed once, until a
-// new attack time for the second parts them.
+// are twins (followers of the same settings), until a new attack time for the second
+// parts them.
 TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
 {
     for (int numChannels : { 2, 1, 3 })
@@ -239,8 +239,8 @@ TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
                 ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 0, 512)) << context;
                 ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 1, firstRead)) << context;
 
-                // Twins share the levels nobody reads; the later blocks show the second's
-                // level has run through them.
+                // Where nobody reads the levels, the later blocks show the second's level
+                // has run through them.
                 ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 0, secondRead)) << context;
                 ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 1, secondRead)) << context;
             }
