@@ -48,7 +48,17 @@ class EnvelopeFollower
             earlier = current;
         }
 
+        // Steps the levels and writes them over the magnitudes.
         void step (int i) noexcept
+        {
+            advance (i);
+
+            for (size_t k = 0; k < numFollowers; ++k)
+                envelope[k][i] = current[k];
+        }
+
+        // Steps the levels only, where nobody reads them.
+        void advance (int i) noexcept
         {
             FloatQuad magnitude {};
 
@@ -66,9 +76,6 @@ class EnvelopeFollower
 
             earlier = current;
             current = next;
-
-            for (size_t k = 0; k < numFollowers; ++k)
-                envelope[k][i] = current[k];
         }
 
         void store() noexcept
@@ -152,11 +159,12 @@ public:
         int count, numSamples;
     };
 
+    // Nobody reads the levels of the trail's samples: only the last one is kept.
     class Trail
     {
     public:
         int length() const noexcept { return count; }
-        void step (int i) noexcept { levels.step (start + i); }
+        void step (int i) noexcept { levels.advance (start + i); }
         void finish() noexcept { levels.store(); }
 
     private:

@@ -217,7 +217,7 @@ TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
             TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (secondSensitivity, secondAttack, secondRelease);
             const auto signal = dsptest::makeNoise (numChannels, 512, 0.7f, 12);
 
-            for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 }, { 200, 300 } })
+            for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 }, { 200, 300 }, { 512, 512 } })
             {
                 if (firstRead == 512 && secondRead == 1)
                     for (auto* follower : { &second, &secondAlone })
@@ -236,11 +236,10 @@ TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
                 secondAlone.follower.process (signal, 512);
 
                 const auto context = ::testing::Message() << numChannels << " channels, twins " << twins;
-                ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 0, 512)) << context;
+                // Where nobody reads the levels, the later blocks show each level has run
+                // through them.
+                ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 0, firstRead)) << context;
                 ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 1, firstRead)) << context;
-
-                // Where nobody reads the levels, the later blocks show the second's level
-                // has run through them.
                 ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 0, secondRead)) << context;
                 ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 1, secondRead)) << context;
             }
