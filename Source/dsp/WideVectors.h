@@ -9,6 +9,10 @@
 // no multiply and add into one rounding (the AVX2 copy is built without FMA, and the
 // project's sources are compiled with -ffp-contract=off), so their arithmetic, and every
 // sample, stay the same as the baseline build's.
+//
+// The AVX-512 copy keeps to vectors of 256 bits at most (where the compiler takes that
+// preference): while 512-bit instructions are in flight, Intel processors stop one of
+// their three vector ports, and the master loop is bound by those ports.
 enum class VectorCopy
 {
     baseline,
@@ -18,7 +22,11 @@ enum class VectorCopy
 
 #if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
  #define FERROVEX_AVX2_COPY __attribute__ ((target ("avx2"), flatten))
- #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,avx512f,avx512vl"), flatten))
+ #if defined (__clang__)
+  #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,avx512f,avx512vl"), flatten))
+ #else
+  #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,avx512f,avx512vl,prefer-vector-width=256"), flatten))
+ #endif
 
 inline VectorCopy widestCopyOfProcessor() noexcept
 {
