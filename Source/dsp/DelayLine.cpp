@@ -34,50 +34,80 @@ namespace
         return saturatorLimit < sample ? saturatorLimit : sample;
     }
 
-    inline float saturate (const float* table, float sample) noexcept
-    {
-        const auto limited = limitForSaturator (sample);
-        return interpolate (table, saturatorScaler * limited + saturatorOffset);
-    }
-
-    // Four samples at a time, in the lanes of one vector; each lane computes what the
-    // scalar function does.
-    FloatQuad saturate (const float* table, FloatQuad sample) noexcept
-    {
-        const auto limited = atMost (atLeast (sample, splat (-saturatorLimit)), splat (saturatorLimit));
-        return interpolate (table, splat (saturatorScaler) * limited + splat (saturatorOffset));
-    }
-
     FloatQuad finiteOrZero (FloatQuad samples) noexcept
     {
         const auto magnitude = (FloatQuad) ((IntQuad) samples & 0x7fffffff);
         return magnitude <= splat (std::numeric_limits<float>::max()) ? samples : splat (0.0f);
     }
 
-    // The saturated values of a stretch of a run, in which the channels alternate, into
-    // each channel's consecutive memory.
-    template <size_t numChannels>
-    void saturateInto (const std::array<float*, numChannels>& destinations, const float* table, const float* values, int count) noexcept
+    // Where values fall in the saturator's table: the point below each and the fraction
+    // beyond it, four at a time in the lanes of a vector, each lane as the scalar steps.
+    void locateInSaturator (const float* values, int count, int* points, float* fractions) noexcept
     {
+        int j = 0;
+
+        for (; j + 4 <= count; j += 4)
+        {
+            const auto limited = atMost (atLeast (loadQuad<FloatQuad> (values + j), splat (-saturatorLimit)), splat (saturatorLimit));
+            const auto index = splat (saturatorScaler) * limited + splat (saturatorOffset);
+            const auto point = __builtin_convertvector (index, IntQuad);
+            std::memcpy (points + j, &point, sizeof (point));
+            storeQuad (fractions + j, index - __builtin_convertvector (point, FloatQuad));
+        }
+
+        for (; j < count; ++j)
+        {
+            const auto index = saturatorScaler * limitForSaturator (values[j]) + saturatorOffset;
+            points[j] = (int) index;
+            fractions[j] = index - (float) points[j];
+        }
+    }
+
+    // Four located values read from the table by linear interpolation. The points come
+    // from memory, where each is loaded on its own, rather than being picked out of a
+    // vector one by one.
+    FloatQuad saturatedAt (const float* table, const int* points, const float* fractions) noexcept
+    {
+        const auto [below, above] = gatherNeighbours (table, loadQuad<IntQuad> (points));
+        return below + loadQuad<FloatQuad> (fractions) * (above - below);
+    }
+
+    // The saturated values of a stretch of a run, in which the channels alternate, into
+    // each channel's consecutive memory; points and fractions are scratch for as many
+    // values as the stretch has.
+    template <size_t numChannels>
+    void saturateInto (const std::array<float*, numChannels>& destinations, const float* table, const float* values, int count,
+                       int* points, float* fractions) noexcept
+    {
+        locateInSaturator (values, count * (int) numChannels, points, fractions);
         int i = 0;
 
         for (; i + 4 <= count; i += 4)
         {
+            const auto j = (size_t) i * numChannels;
+
             if constexpr (numChannels == 1)
             {
-                storeQuad (destinations[0] + i, saturate (table, loadQuad<FloatQuad> (values + i)));
+                storeQuad (destinations[0] + i, saturatedAt (table, points + j, fractions + j));
             }
             else
             {
-                const auto [first, second] = loadDeinterleaved (values + 2 * i);
-                storeQuad (destinations[0] + i, saturate (table, first));
-                storeQuad (destinations[1] + i, saturate (table, second));
+                const auto [first, second] = evenAndOdd (saturatedAt (table, points + j, fractions + j),
+                                                         saturatedAt (table, points + j + 4, fractions + j + 4));
+                storeQuad (destinations[0] + i, first);
+                storeQuad (destinations[1] + i, second);
             }
         }
 
         for (; i < count; ++i)
+        {
             for (size_t c = 0; c < numChannels; ++c)
-                destinations[c][i] = saturate (table, values[(size_t) i * numChannels + c]);
+            {
+                const auto j = (size_t) i * numChannels + c;
+                const auto point = points[j];
+                destinations[c][i] = table[point] + fractions[j] * (table[point + 1] - table[point]);
+            }
+        }
     }
 }
 
@@ -110,8 +140,8 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
     const auto scratch = scratchLength ((int) spec.maximumBlockSize);
     delayPerSample.setSize (1, scratch);
     delayPerSample.clear();
-    readPoints.assign ((size_t) scratch, 0);
-    readFractions.assign ((size_t) scratch, 0.0f);
+    readPoints.assign (2 * (size_t) scratch, 0);
+    readFractions.assign (2 * (size_t) scratch, 0.0f);
     pendingWrites.assign (2 * (size_t) scratch, 0.0f);
     heardEchoes.assign (2 * (size_t) scratch, 0.0f);
 
@@ -564,8 +594,12 @@ void DelayLine::storeSaturated (const Run<numChannels>& run, int writePosition) 
         atWritePosition[c] = channelMemories[c] + writePosition;
     }
 
-    saturateInto (atWritePosition, table, run.pending, beforeWrap);
-    saturateInto (channelMemories, table, run.pending + (size_t) beforeWrap * numChannels, run.length - beforeWrap);
+    // The reads of the run are done: their scratch serves the saturator.
+    auto* points = readPoints.data();
+    auto* fractions = readFractions.data();
+    saturateInto (atWritePosition, table, run.pending, beforeWrap, points, fractions);
+    saturateInto (channelMemories, table, run.pending + (size_t) beforeWrap * numChannels, run.length - beforeWrap,
+                  points, fractions);
 
     for (auto* channelMemory : channelMemories)
     {

@@ -257,8 +257,9 @@ private:
     DecibelGain ampGain;
     float echoGain = 1.0f; // the amp where it holds still over the block, 1 where it ramps
 
-    // Per-run scratch: where each sample reads the memory, what it writes back, and the
-    // echoes its damping filters take, channels interleaved.
+    // Per-run scratch: where each sample reads the memory (and then where each value it
+    // writes back falls in the saturator's table), what it writes back, and the echoes
+    // its damping filters take, channels interleaved.
     std::vector<int> readPoints;
     std::vector<float> readFractions;
     std::vector<float> pendingWrites;
