@@ -40,8 +40,8 @@ namespace
         return magnitude <= splat (std::numeric_limits<float>::max()) ? samples : splat (0.0f);
     }
 
-    // Where values fall in the saturator's table: the point below each and the fraction
-    // beyond it, four at a time in the lanes of a vector, each lane as the scalar steps.
+    // Where values fall in the saturator's table, four at a time in the lanes of a vector,
+    // each lane as the scalar steps.
     void locateInSaturator (const float* values, int count, int* points, float* fractions) noexcept
     {
         int j = 0;
@@ -49,27 +49,11 @@ namespace
         for (; j + 4 <= count; j += 4)
         {
             const auto limited = atMost (atLeast (loadQuad<FloatQuad> (values + j), splat (-saturatorLimit)), splat (saturatorLimit));
-            const auto index = splat (saturatorScaler) * limited + splat (saturatorOffset);
-            const auto point = __builtin_convertvector (index, IntQuad);
-            std::memcpy (points + j, &point, sizeof (point));
-            storeQuad (fractions + j, index - __builtin_convertvector (point, FloatQuad));
+            storeLocated (splat (saturatorScaler) * limited + splat (saturatorOffset), points + j, fractions + j);
         }
 
         for (; j < count; ++j)
-        {
-            const auto index = saturatorScaler * limitForSaturator (values[j]) + saturatorOffset;
-            points[j] = (int) index;
-            fractions[j] = index - (float) points[j];
-        }
-    }
-
-    // Four located values read from the table by linear interpolation. The points come
-    // from memory, where each is loaded on its own, rather than being picked out of a
-    // vector one by one.
-    FloatQuad saturatedAt (const float* table, const int* points, const float* fractions) noexcept
-    {
-        const auto [below, above] = gatherNeighbours (table, loadQuad<IntQuad> (points));
-        return below + loadQuad<FloatQuad> (fractions) * (above - below);
+            storeLocated (saturatorScaler * limitForSaturator (values[j]) + saturatorOffset, points + j, fractions + j);
     }
 
     // The saturated values of a stretch of a run, in which the channels alternate, into
@@ -88,12 +72,12 @@ namespace
 
             if constexpr (numChannels == 1)
             {
-                storeQuad (destinations[0] + i, saturatedAt (table, points + j, fractions + j));
+                storeQuad (destinations[0] + i, interpolateAt (table, points + j, fractions + j));
             }
             else
             {
-                const auto [first, second] = evenAndOdd (saturatedAt (table, points + j, fractions + j),
-                                                         saturatedAt (table, points + j + 4, fractions + j + 4));
+                const auto [first, second] = evenAndOdd (interpolateAt (table, points + j, fractions + j),
+                                                         interpolateAt (table, points + j + 4, fractions + j + 4));
                 storeQuad (destinations[0] + i, first);
                 storeQuad (destinations[1] + i, second);
             }
@@ -104,8 +88,7 @@ namespace
             for (size_t c = 0; c < numChannels; ++c)
             {
                 const auto j = (size_t) i * numChannels + c;
-                const auto point = points[j];
-                destinations[c][i] = table[point] + fractions[j] * (table[point + 1] - table[point]);
+                destinations[c][i] = interpolateAt (table, points[j], fractions[j]);
             }
         }
     }

@@ -83,6 +83,7 @@ void LFO::prepare (double newSampleRate, int maximumBlockSize)
 {
     sourceBuffer.setSize (2, scratchLength (maximumBlockSize));
     sourceBuffer.clear();
+    tablePointsRead.assign ((size_t) scratchLength (maximumBlockSize), 0);
     sampleRate = (float) newSampleRate;
     resetGlide();
     phase = 0.0f;
@@ -165,7 +166,7 @@ void LFO::finishLead (float current, float previous, int lookedUp, int numSample
     finishPhase (current, previous);
 
     if (isTableWave())
-        lookUpPhases (tables[(size_t) wave].data(), sourceBuffer.getWritePointer (0), lookedUp);
+        lookUpPhases (tables[(size_t) wave].data(), sourceBuffer.getWritePointer (0), tablePointsRead.data(), lookedUp);
 
     writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), samplesLookedUp (numSamples));
 }
@@ -177,23 +178,25 @@ const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept
 
 // A phase (never negative) maps to the index phase × points. Indices from the last point
 // on all read the guard point, which repeats the last point, so limiting them to the
-// last point reads the same values without leaving the table.
-void LFO::lookUpPhases (const float* table, float* values, int numValues) noexcept
+// last point reads the same values without leaving the table. The fractions take the
+// phases' places until the values take theirs.
+void LFO::lookUpPhases (const float* table, float* values, int* points, int numValues) noexcept
 {
-    constexpr auto points = (float) tablePoints;
-    constexpr auto lastPoint = points - 1.0f;
-    const auto scale = splat (points);
-    const auto last = splat (lastPoint);
+    constexpr auto numPoints = (float) tablePoints;
+    constexpr auto lastPoint = numPoints - 1.0f;
     int i = 0;
 
     for (; i + 4 <= numValues; i += 4)
-    {
-        const auto index = loadQuad<FloatQuad> (values + i) * scale;
-        storeQuad (values + i, interpolate (table, atMost (index, last)));
-    }
+        storeLocated (atMost (loadQuad<FloatQuad> (values + i) * splat (numPoints), splat (lastPoint)), points + i, values + i);
 
     for (; i < numValues; ++i)
-        values[i] = interpolate (table, juce::jmin (values[i] * points, lastPoint));
+        storeLocated (juce::jmin (values[i] * numPoints, lastPoint), points + i, values + i);
+
+    for (i = 0; i + 4 <= numValues; i += 4)
+        storeQuad (values + i, interpolateAt (table, points + i, values + i));
+
+    for (; i < numValues; ++i)
+        values[i] = interpolateAt (table, points[i], values[i]);
 }
 
 // A new value is drawn on the first sample of every cycle, found by the phase wrapping.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <limits>
+#include <vector>
 
 // The LFO waveforms, in the order of the wave choices.
 enum class LFOWave
@@ -91,7 +92,7 @@ private:
     int samplesLookedUp (int numSamples) const noexcept;
     void finishPhase (float current, float previous) noexcept;
     void finishLead (float current, float previous, int lookedUp, int numSamples) noexcept;
-    static void lookUpPhases (const float* table, float* values, int numValues) noexcept;
+    static void lookUpPhases (const float* table, float* values, int* points, int numValues) noexcept;
     void holdRandom (int numSamples, float increment) noexcept;
     void glideRandom (int numSamples, float increment) noexcept;
     float nextRandomValue() noexcept;
@@ -99,6 +100,7 @@ private:
 
     juce::AudioBuffer<float> sourceBuffer;
     std::array<std::array<float, tablePoints + 1>, 5> tables {};
+    std::vector<int> tablePointsRead; // scratch: the table point below each phase looked up
     float phase = 0.0f;
     float rate = 1.0f;
     float sampleRate = 44100.0f;

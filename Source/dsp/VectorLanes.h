@@ -148,20 +148,31 @@ inline int setLanes (IntQuad comparison) noexcept
 #endif
 }
 
-// A table read at four indices (none negative, each below the last point) by linear
+// A table is read at an index (never negative, below the last point) by linear
 // interpolation between the two neighbouring points, as the framework's lookup tables
-// read one.
-inline FloatQuad interpolate (const float* table, FloatQuad index) noexcept
+// read one: the index is split into the point below it and the fraction beyond, stored,
+// and read back to interpolate. Read back from memory, each of four points is loaded on
+// its own, where picking them out of a vector would take an instruction apiece.
+inline void storeLocated (FloatQuad index, int* points, float* fractions) noexcept
 {
     const auto point = __builtin_convertvector (index, IntQuad);
-    const auto fraction = index - __builtin_convertvector (point, FloatQuad);
-    const auto [below, above] = gatherNeighbours (table, point);
-    return below + fraction * (above - below);
+    std::memcpy (points, &point, sizeof (point));
+    storeQuad (fractions, index - __builtin_convertvector (point, FloatQuad));
 }
 
-inline float interpolate (const float* table, float index) noexcept
+inline void storeLocated (float index, int* point, float* fraction) noexcept
 {
-    const auto point = (int) index;
-    const auto fraction = index - (float) point;
+    *point = (int) index;
+    *fraction = index - (float) *point;
+}
+
+inline FloatQuad interpolateAt (const float* table, const int* points, const float* fractions) noexcept
+{
+    const auto [below, above] = gatherNeighbours (table, loadQuad<IntQuad> (points));
+    return below + loadQuad<FloatQuad> (fractions) * (above - below);
+}
+
+inline float interpolateAt (const float* table, int point, float fraction) noexcept
+{
     return table[point] + fraction * (table[point + 1] - table[point]);
 }
