@@ -116,17 +116,12 @@ inline EvenAndOdd evenAndOdd (FloatQuad front, FloatQuad back) noexcept
     return { __builtin_shufflevector (front, back, 0, 2, 4, 6), __builtin_shufflevector (front, back, 1, 3, 5, 7) };
 }
 
-// Four samples of each of two channels to and from eight consecutive values in which
-// the channels alternate.
+// Four samples of each of two channels to eight consecutive values in which the channels
+// alternate.
 inline void storeInterleaved (float* destination, FloatQuad first, FloatQuad second) noexcept
 {
     storeQuad (destination, __builtin_shufflevector (first, second, 0, 4, 1, 5));
     storeQuad (destination + 4, __builtin_shufflevector (first, second, 2, 6, 3, 7));
-}
-
-inline EvenAndOdd loadDeinterleaved (const float* source) noexcept
-{
-    return evenAndOdd (loadQuad<FloatQuad> (source), loadQuad<FloatQuad> (source + 4));
 }
 
 // The values at four places of an array (even) and the values just after them (odd):
