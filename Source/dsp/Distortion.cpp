@@ -46,11 +46,18 @@ namespace
         }
     }
 
-    // The curves work in double precision: vectors of four doubles halve their work.
-    template <float (*curve) (float)>
+    // The curves work in double precision: vectors of four doubles halve their work. The
+    // copies with fused multiply-add run the curve's fused form.
+    template <float (*curve) (float), float (*fusedCurve) (float) = curve>
     void applyCurveFast (const Block& block, float gain, float bias) noexcept
     {
-        runFastestCopy ([&] { applyCurve<curve> (block, gain, bias); });
+        runFastestCopy ([&] (auto fused)
+        {
+            if constexpr (decltype (fused)::value)
+                applyCurve<fusedCurve> (block, gain, bias);
+            else
+                applyCurve<curve> (block, gain, bias);
+        });
     }
 
     // Whether any sample would drive the curve beyond the given magnitude (or to NaN).
@@ -69,15 +76,15 @@ namespace
         return beyond != 0;
     }
 
-    // The fast form of a curve where every argument of the block lies within its limit,
+    // The fast forms of a curve where every argument of the block lies within its limit,
     // the library function otherwise.
-    template <float (*fast) (float), float (*library) (float)>
+    template <float (*fast) (float), float (*fusedFast) (float), float (*library) (float)>
     void shapeWithin (float limit, const Block& block, float gain, float bias) noexcept
     {
         if (drivesBeyond (block, gain, bias, limit))
             applyCurve<library> (block, gain, bias);
         else
-            applyCurveFast<fast> (block, gain, bias);
+            applyCurveFast<fast, fusedFast> (block, gain, bias);
     }
 }
 
@@ -128,11 +135,11 @@ void Distortion::shape (int newType, float newDrive, const juce::dsp::ProcessCon
             break;
 
         case DistortionType::overdrive:
-            shapeWithin<fastcurves::tanh, libraryTanh> (fastcurves::tanhArgumentLimit, block, gain, chain.bias);
+            shapeWithin<fastcurves::tanh<false>, fastcurves::tanh<true>, libraryTanh> (fastcurves::tanhArgumentLimit, block, gain, chain.bias);
             break;
 
         case DistortionType::foldover:
-            shapeWithin<fastcurves::sine, librarySine> (fastcurves::sineArgumentLimit, block, gain, chain.bias);
+            shapeWithin<fastcurves::sine<false>, fastcurves::sine<true>, librarySine> (fastcurves::sineArgumentLimit, block, gain, chain.bias);
             break;
     }
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
 
 // Hot loops compiled twice more: for processors with AVX2, whose vectors are twice as
 // wide and whose instructions take three operands, and for those that also have
 // AVX-512 (F and VL), whose 32 vector registers hold the states of all the chains a loop
 // steps together. The copy is chosen once, when the plug-in loads. The copies contract
-// no multiply and add into one rounding (the AVX2 copy is built without FMA, and the
-// project's sources are compiled with -ffp-contract=off), so their arithmetic, and every
-// sample, stay the same as the baseline build's.
+// no multiply and add into one rounding (the project's sources are compiled with
+// -ffp-contract=off), so their arithmetic, and every sample, stay the same as the
+// baseline build's. The one exception is asked for: work that takes an argument is told
+// whether the copy has fused multiply-add instructions (every processor with AVX2 that
+// the copies run on has them), and the distortion curves, which only need to stay within
+// float rounding, then use them.
 //
 // The AVX-512 copy keeps to vectors of 256 bits at most (where the compiler takes that
 // preference): while 512-bit instructions are in flight, Intel processors stop one of
@@ -21,11 +25,11 @@ enum class VectorCopy
 };
 
 #if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
- #define FERROVEX_AVX2_COPY __attribute__ ((target ("avx2"), flatten))
+ #define FERROVEX_AVX2_COPY __attribute__ ((target ("avx2,fma"), flatten))
  #if defined (__clang__)
-  #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,avx512f,avx512vl"), flatten))
+  #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,fma,avx512f,avx512vl"), flatten))
  #else
-  #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,avx512f,avx512vl,prefer-vector-width=256"), flatten))
+  #define FERROVEX_AVX512_COPY __attribute__ ((target ("avx2,fma,avx512f,avx512vl,prefer-vector-width=256"), flatten))
  #endif
 
 inline VectorCopy widestCopyOfProcessor() noexcept
@@ -48,17 +52,28 @@ inline VectorCopy widestCopyOfProcessor() noexcept { return VectorCopy::baseline
 // the audio thread never waits on the first ask). Tests choose others to compare them.
 inline std::atomic<VectorCopy> vectorCopyInUse { widestCopyOfProcessor() };
 
+// Calls work with std::true_type or std::false_type for whether the copy has fused
+// multiply-add instructions, where it takes that argument, and without one otherwise.
+template <bool fused, typename Work>
+inline void runKnowingFusedMultiplyAdd (Work& work) noexcept
+{
+    if constexpr (std::is_invocable_v<Work&, std::bool_constant<fused>>)
+        work (std::bool_constant<fused> {});
+    else
+        work();
+}
+
 // Everything the work calls that the compiler can see is compiled into these copies.
 template <typename Work>
 FERROVEX_AVX2_COPY void runAvx2Copy (Work& work) noexcept
 {
-    work();
+    runKnowingFusedMultiplyAdd<true> (work);
 }
 
 template <typename Work>
 FERROVEX_AVX512_COPY void runAvx512Copy (Work& work) noexcept
 {
-    work();
+    runKnowingFusedMultiplyAdd<true> (work);
 }
 
 // Runs work in the copy chosen.
@@ -69,6 +84,6 @@ void runFastestCopy (Work&& work) noexcept
     {
         case VectorCopy::avx512: runAvx512Copy (work); break;
         case VectorCopy::avx2: runAvx2Copy (work); break;
-        case VectorCopy::baseline: work(); break;
+        case VectorCopy::baseline: runKnowingFusedMultiplyAdd<false> (work); break;
     }
 }

@@ -414,7 +414,9 @@ INSTANTIATE_TEST_SUITE_P (ModesTypesAndValues, SignalPathBadInput,
                                              BadInputCase { 3, 0, 3.0e38f }));
 
 // The loops compiled for wider vectors must give every sample the baseline build gives,
-// in the stereo paths that defer the write-back and in short delays that do not.
+// in the stereo paths that defer the write-back and in short delays that do not. (The
+// fused forms of the distortion curves could round a sample differently, in the rarest
+// cases; these inputs meet none.)
 struct WideCopyCase
 {
     const char* name;
