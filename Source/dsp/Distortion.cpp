@@ -46,18 +46,12 @@ namespace
         }
     }
 
-    // The curves work in double precision: vectors of four doubles halve their work. The
-    // copies with fused multiply-add run the curve's fused form.
-    template <float (*curve) (float), float (*fusedCurve) (float) = curve>
+    // In the fastest copy: the curves that work in double precision take half as many
+    // steps on vectors of four doubles.
+    template <float (*curve) (float)>
     void applyCurveFast (const Block& block, float gain, float bias) noexcept
     {
-        runFastestCopy ([&] (auto fused)
-        {
-            if constexpr (decltype (fused)::value)
-                applyCurve<fusedCurve> (block, gain, bias);
-            else
-                applyCurve<curve> (block, gain, bias);
-        });
+        runFastestCopy ([&] { applyCurve<curve> (block, gain, bias); });
     }
 
     // Whether any sample would drive the curve beyond the given magnitude (or to NaN).
@@ -76,15 +70,21 @@ namespace
         return beyond != 0;
     }
 
-    // The fast forms of a curve where every argument of the block lies within its limit,
-    // the library function otherwise.
+    // The fast form of a curve (the fused form, in the copies with fused multiply-add)
+    // where every argument of the block lies within its limit, the library function
+    // otherwise; the check runs in the copy as well.
     template <float (*fast) (float), float (*fusedFast) (float), float (*library) (float)>
     void shapeWithin (float limit, const Block& block, float gain, float bias) noexcept
     {
-        if (drivesBeyond (block, gain, bias, limit))
-            applyCurve<library> (block, gain, bias);
-        else
-            applyCurveFast<fast, fusedFast> (block, gain, bias);
+        runFastestCopy ([&] (auto fused)
+        {
+            if (drivesBeyond (block, gain, bias, limit))
+                applyCurve<library> (block, gain, bias);
+            else if constexpr (decltype (fused)::value)
+                applyCurve<fusedFast> (block, gain, bias);
+            else
+                applyCurve<fast> (block, gain, bias);
+        });
     }
 }
 
@@ -131,7 +131,7 @@ void Distortion::shape (int newType, float newDrive, const juce::dsp::ProcessCon
             break;
 
         case DistortionType::hardClip:
-            applyCurve<hardClip> (block, gain, chain.bias);
+            applyCurveFast<hardClip> (block, gain, chain.bias);
             break;
 
         case DistortionType::overdrive:

@@ -5,6 +5,7 @@
 #include "FiniteSamples.h"
 #include "ScratchLength.h"
 #include "SourceInversion.h"
+#include "WideVectors.h"
 
 void EnvelopeFollower::prepare (double newSampleRate, int maximumBlockSize, int)
 {
@@ -63,7 +64,7 @@ EnvelopeFollower::Lead EnvelopeFollower::beginPair (EnvelopeFollower& first, Env
 {
     if (dry.getNumChannels() == 2)
     {
-        applyStereoMagnitude (dry, first, second, numSamples);
+        runFastestCopy ([&] { applyStereoMagnitude (dry, first, second, numSamples); });
     }
     else
     {
