@@ -251,12 +251,12 @@ FerrovexAudioProcessor::SamplesRead FerrovexAudioProcessor::samplesReadPerSource
     return read;
 }
 
-// How many of this block's first samples the delay lines read from the k-th source of a
-// kind (the k-th envelope or LFO, plain or inverted).
-int FerrovexAudioProcessor::samplesReadFrom (const SamplesRead& read, ModSource firstOfKind, size_t k) noexcept
+// How many of this block's first samples the delay lines read from the plain and from the
+// inverted channel of the k-th source of a kind (the k-th envelope or LFO).
+std::pair<int, int> FerrovexAudioProcessor::samplesReadFrom (const SamplesRead& read, ModSource firstOfKind, size_t k) noexcept
 {
     const auto plain = (size_t) firstOfKind + 2 * k;
-    return juce::jmax (read[plain], read[plain + 1]);
+    return { read[plain], read[plain + 1] };
 }
 
 EnvelopeFollower::Lead FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples,
@@ -264,7 +264,8 @@ EnvelopeFollower::Lead FerrovexAudioProcessor::updateEnvelopes (const juce::Audi
 {
     for (size_t i = 0; i < envelopes.size(); ++i)
     {
-        envelopes[i].setSamplesRead (samplesReadFrom (samplesRead, ModSource::envelope1, i));
+        const auto [plainRead, invertedRead] = samplesReadFrom (samplesRead, ModSource::envelope1, i);
+        envelopes[i].setSamplesRead (plainRead, invertedRead);
 
         const auto& ids = envelopeParameters[i];
         const auto rate = envelopes[i].getSampleRate();
@@ -280,7 +281,8 @@ std::array<LFO::Lead, 2> FerrovexAudioProcessor::updateLfos (int numSamples, con
 {
     for (size_t i = 0; i < lfos.size(); ++i)
     {
-        lfos[i].setSamplesRead (samplesReadFrom (samplesRead, ModSource::lfo1, i));
+        const auto [plainRead, invertedRead] = samplesReadFrom (samplesRead, ModSource::lfo1, i);
+        lfos[i].setSamplesRead (plainRead, invertedRead);
 
         const auto& ids = lfoParameters[i];
         const auto rateHz = parameterValue (ids.sync) > 0.5f

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <utility>
+
 #include "Parameters.h"
 #include "dsp/DecibelGain.h"
 #include "dsp/DelayLine.h"
@@ -95,7 +97,7 @@ private:
     void readTempo() noexcept;
     LineSources readLineSources() const noexcept;
     static SamplesRead samplesReadPerSource (const LineSources& sources, int numSamples) noexcept;
-    static int samplesReadFrom (const SamplesRead& samplesRead, ModSource firstOfKind, size_t k) noexcept;
+    static std::pair<int, int> samplesReadFrom (const SamplesRead& samplesRead, ModSource firstOfKind, size_t k) noexcept;
     EnvelopeFollower::Lead updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const SamplesRead& samplesRead) noexcept;
     std::array<LFO::Lead, 2> updateLfos (int numSamples, const SamplesRead& samplesRead) noexcept;
     void finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,

@@ -31,9 +31,10 @@ void EnvelopeFollower::Smoothing::setSamples (float newSamples) noexcept
     coefficient = (float) std::exp (-1.0 / newSamples);
 }
 
-void EnvelopeFollower::setSamplesRead (int count) noexcept
+void EnvelopeFollower::setSamplesRead (int plainCount, int invertedCount) noexcept
 {
-    samplesRead = count;
+    samplesRead = juce::jmax (plainCount, invertedCount);
+    invertedSamplesRead = invertedCount;
 }
 
 void EnvelopeFollower::process (const juce::AudioBuffer<float>& dry, int numSamples) noexcept
@@ -156,7 +157,7 @@ int EnvelopeFollower::samplesReadOf (int numSamples) const noexcept
 
 void EnvelopeFollower::writeInvertedLevels (int numSamples) noexcept
 {
-    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), samplesReadOf (numSamples));
+    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), juce::jmin (numSamples, invertedSamplesRead));
 }
 
 // The envelope channel gets the mean magnitude times the sensitivity; a value that is

@@ -116,10 +116,11 @@ public:
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
     void setParameters (float sensitivityGain, float attackInSamples, float releaseInSamples) noexcept;
 
-    // How many of a block's first samples anyone reads: a delay time reads all of them,
-    // a feedback only the first. The level runs through the whole block regardless; the
-    // inverted envelope is written no further than this.
-    void setSamplesRead (int count) noexcept;
+    // How many of a block's first samples anyone reads of the envelope and of the
+    // inverted envelope: a delay time reads all of them, a feedback only the first. The
+    // level runs through the whole block regardless; the inverted envelope is written no
+    // further than it is read.
+    void setSamplesRead (int plainCount, int invertedCount) noexcept;
 
     void process (const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
@@ -215,5 +216,6 @@ private:
     float sensitivity = 1.0f;
     float sampleRate = 44100.0f;
     float level = 0.0f;
-    int samplesRead = std::numeric_limits<int>::max();
+    int samplesRead = std::numeric_limits<int>::max(); // of either channel
+    int invertedSamplesRead = std::numeric_limits<int>::max();
 };

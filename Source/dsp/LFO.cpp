@@ -100,9 +100,10 @@ void LFO::setWaveAndRate (int newWave, float rateHz) noexcept
     resetGlide();
 }
 
-void LFO::setSamplesRead (int count) noexcept
+void LFO::setSamplesRead (int plainCount, int invertedCount) noexcept
 {
-    samplesRead = count;
+    samplesRead = juce::jmax (plainCount, invertedCount);
+    invertedSamplesRead = invertedCount;
 }
 
 void LFO::process (int numSamples) noexcept
@@ -168,7 +169,7 @@ void LFO::finishLead (float current, float previous, int lookedUp, int numSample
     if (isTableWave())
         lookUpPhases (tables[(size_t) wave].data(), sourceBuffer.getWritePointer (0), tablePointsRead.data(), lookedUp);
 
-    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), samplesLookedUp (numSamples));
+    writeInverted (sourceBuffer.getReadPointer (0), sourceBuffer.getWritePointer (1), juce::jmin (numSamples, invertedSamplesRead));
 }
 
 const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept

@@ -39,10 +39,11 @@ public:
     // A wave index outside the wave list keeps the current wave.
     void setWaveAndRate (int newWave, float rateHz) noexcept;
 
-    // How many of a block's first samples anyone reads: a delay time reads all of them,
-    // a feedback only the first. The phase and the random draws run through the whole
-    // block regardless; the wave is looked up and inverted no further than this.
-    void setSamplesRead (int count) noexcept;
+    // How many of a block's first samples anyone reads of the wave and of the inverted
+    // wave: a delay time reads all of them, a feedback only the first. The phase and the
+    // random draws run through the whole block regardless; the wave is looked up no
+    // further than either channel is read, and inverted no further than it is read.
+    void setSamplesRead (int plainCount, int invertedCount) noexcept;
 
     void process (int numSamples) noexcept;
 
@@ -105,7 +106,8 @@ private:
     float rate = 1.0f;
     float sampleRate = 44100.0f;
     int wave = (int) LFOWave::sine;
-    int samplesRead = std::numeric_limits<int>::max();
+    int samplesRead = std::numeric_limits<int>::max(); // of either channel
+    int invertedSamplesRead = std::numeric_limits<int>::max();
 
     // The phase of the previous sample; a phase below it means a new cycle has begun.
     float lastPhase = 1.0f;

@@ -223,8 +223,8 @@ TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
                     for (auto* follower : { &second, &secondAlone })
                         follower->set (secondSensitivity, 4.0f, secondRelease);
 
-                first.follower.setSamplesRead (firstRead);
-                second.follower.setSamplesRead (secondRead);
+                first.follower.setSamplesRead (firstRead, firstRead);
+                second.follower.setSamplesRead (secondRead, secondRead);
                 auto trail = EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
                 ASSERT_EQ (trail.length(), 512 - juce::jmax (firstRead, secondRead));
 
@@ -252,13 +252,13 @@ TEST (EnvelopeFollower, skippingTheUnreadInvertedChannelKeepsTheLevelExact)
     TestFollower onDemand (2.0f, 1.0f, 250.0f), everything (2.0f, 1.0f, 250.0f);
     const auto signal = dsptest::makeNoise (2, 512, 0.7f, 5);
 
-    for (auto count : { 0, 1, 0, 512 })
+    for (auto [plain, inverted] : { std::pair { 0, 0 }, { 1, 1 }, { 0, 0 }, { 512, 0 }, { 0, 512 }, { 512, 1 }, { 512, 512 } })
     {
-        onDemand.follower.setSamplesRead (count);
+        onDemand.follower.setSamplesRead (plain, inverted);
         onDemand.follower.process (signal, 512);
         everything.follower.process (signal, 512);
 
         ASSERT_TRUE (sameSamples (onDemand.follower, everything.follower, 0, 512));
-        ASSERT_TRUE (sameSamples (onDemand.follower, everything.follower, 1, count));
+        ASSERT_TRUE (sameSamples (onDemand.follower, everything.follower, 1, inverted));
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -185,14 +186,16 @@ TEST (LFO, syncedRatesFollowTheCyclesPerBar)
     EXPECT_FLOAT_EQ (syncedRateHz (3, 1.0f), 1.0f / 240.0f);
 }
 
-// Blocks that nobody reads, or reads only the first sample of, skip the table lookups
-// and pass over the phases nobody reads, at slow, middling and fast rates;
-// the samples that are read must be exactly those of an LFO that computes everything.
-// (The random waves draw from each instance's own generator, so two never agree.)
+// Blocks that nobody reads, or reads only the first sample of (of either channel), skip
+// the table lookups and pass over the phases nobody reads, at slow, middling and fast
+// rates; the samples that are read must be exactly those of an LFO that computes
+// everything. (The random waves draw from each instance's own generator, so two never
+// agree.)
 TEST (LFO, skippingTheSamplesNobodyReadsKeepsEveryReadSampleExact)
 {
     constexpr int block = 100;
-    const int countsRead[] = { 0, 1, block, 0, 0, 1, block, 1, block };
+    const std::pair<int, int> countsRead[] = { { 0, 0 }, { 1, 1 }, { block, block }, { 0, 0 }, { 0, 1 }, { 1, 0 },
+                                               { block, 0 }, { 1, block }, { block, 1 }, { block, block } };
 
     for (auto wave : { LFOWave::sine, LFOWave::square, LFOWave::sawDown, LFOWave::triangle })
     {
@@ -202,17 +205,17 @@ TEST (LFO, skippingTheSamplesNobodyReadsKeepsEveryReadSampleExact)
             everything.prepare (sampleRate, block);
             onDemand.prepare (sampleRate, block);
 
-            for (auto count : countsRead)
+            for (auto [plain, inverted] : countsRead)
             {
                 for (auto* lfo : { &everything, &onDemand })
                     lfo->setWaveAndRate ((int) wave, rate);
 
-                onDemand.setSamplesRead (count);
+                onDemand.setSamplesRead (plain, inverted);
                 everything.process (block);
                 onDemand.process (block);
 
                 for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < count; ++i)
+                    for (int i = 0; i < (channel == 0 ? plain : inverted); ++i)
                         ASSERT_EQ (onDemand.getSourceBuffer().getSample (channel, i),
                                    everything.getSourceBuffer().getSample (channel, i))
                             << "wave " << (int) wave << ", rate " << rate << ", channel " << channel << ", sample " << i;
@@ -252,7 +255,7 @@ TEST (LFO, phasesPassedOverForLongStretchesComeBackExact)
             for (auto* lfo : { &everything, &onDemand })
                 lfo->setWaveAndRate ((int) stretch.wave, stretch.rate);
 
-            onDemand.setSamplesRead (stretch.countRead);
+            onDemand.setSamplesRead (stretch.countRead, stretch.countRead);
             everything.process (block);
             onDemand.process (block);
 
