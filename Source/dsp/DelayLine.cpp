@@ -385,7 +385,7 @@ int DelayLine::runLengthFrom (int start, int numSamples) const noexcept
     {
         const auto qualifies = loadQuad<FloatQuad> (delays + length) >= splat ((float) length) + steps;
 
-        if (! (qualifies[0] && qualifies[1] && qualifies[2] && qualifies[3]))
+        if (setLanes (qualifies) != 0xf)
             break;
 
         length += 4;
