@@ -3,16 +3,16 @@
 #include <atomic>
 #include <type_traits>
 
-// Hot loops compiled twice more: for processors with AVX2, whose vectors are twice as
-// wide and whose instructions take three operands, and for those that also have
+// Hot loops compiled twice more: for processors with AVX2 and FMA, whose vectors are
+// twice as wide and whose instructions take three operands, and for those that also have
 // AVX-512 (F and VL), whose 32 vector registers hold the states of all the chains a loop
 // steps together. The copy is chosen once, when the plug-in loads. The copies contract
 // no multiply and add into one rounding (the project's sources are compiled with
 // -ffp-contract=off), so their arithmetic, and every sample, stay the same as the
 // baseline build's. The one exception is asked for: work that takes an argument is told
-// whether the copy has fused multiply-add instructions (every processor with AVX2 that
-// the copies run on has them), and the distortion curves, which only need to stay within
-// float rounding, then use them.
+// whether the copy has fused multiply-add instructions (the copies run only on processors
+// that have them, as nearly every one with AVX2 does), and the distortion curves, which
+// only need to stay within float rounding, then use them.
 //
 // The AVX-512 copy keeps to vectors of 256 bits at most (where the compiler takes that
 // preference): while 512-bit instructions are in flight, Intel processors stop one of
@@ -36,7 +36,8 @@ inline VectorCopy widestCopyOfProcessor() noexcept
 {
     __builtin_cpu_init();
 
-    if (__builtin_cpu_supports ("avx2") == 0)
+    // The wide copies use fused multiply-add too (see above).
+    if (__builtin_cpu_supports ("avx2") == 0 || __builtin_cpu_supports ("fma") == 0)
         return VectorCopy::baseline;
 
     return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0 ? VectorCopy::avx512
