@@ -135,11 +135,13 @@ void Distortion::shape (int newType, float newDrive, const juce::dsp::ProcessCon
             break;
 
         case DistortionType::overdrive:
-            shapeWithin<fastcurves::tanh<false>, fastcurves::tanh<true>, libraryTanh> (fastcurves::tanhArgumentLimit, block, gain, chain.bias);
+            shapeWithin<fastcurves::tanh<false>, fastcurves::tanh<true>, libraryTanh> (fastcurves::tanhArgumentLimit, block, gain,
+                                                                                       chain.bias);
             break;
 
         case DistortionType::foldover:
-            shapeWithin<fastcurves::sine<false>, fastcurves::sine<true>, librarySine> (fastcurves::sineArgumentLimit, block, gain, chain.bias);
+            shapeWithin<fastcurves::sine<false>, fastcurves::sine<true>, librarySine> (fastcurves::sineArgumentLimit, block, gain,
+                                                                                       chain.bias);
             break;
     }
 }
