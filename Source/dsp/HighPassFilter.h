@@ -225,31 +225,35 @@ private:
             filter (i);
     }
 
-    // A pair of channels through both filters with the second two samples behind the
+    // A pair of channels through both filters with the second four samples behind the
     // first, the four channel states in the lanes of one vector: one step then serves
-    // both filters, and one conversion from and one to single precision serve both. A
-    // lag of two keeps the conversions and the gain between the filters off the chain
-    // of the vector's steps. The first filter alone takes the first two samples, the
-    // second alone the last two; every value is the one the filters compute apart.
+    // both filters, and one conversion from and one to single precision serve both. The
+    // first filter's output reaches the second's input through two conversions and the
+    // gain, about twice the time of one step; a lag of four spreads that path over four
+    // steps, so that the states' own chain sets the pace (a lag of two held the loop to
+    // that path). The first filter alone takes the first four samples, the second alone
+    // the last four; every value is the one the filters compute apart.
     template <typename Alongside>
     static int runPairInSeries (HighPassFilter& firstFilter, const float* gains, HighPassFilter& secondFilter,
                                 const juce::dsp::AudioBlock<float>& block, size_t firstChannel,
                                 Alongside& alongside, int stepped) noexcept
     {
-        constexpr int lag = 2;
+        constexpr int lag = 4;
         const std::array<float*, 2> samples { block.getChannelPointer (firstChannel), block.getChannelPointer (firstChannel + 1) };
         const auto numSamples = (int) block.getNumSamples();
         const auto together = stepped == 0 ? juce::jmin (numSamples, alongside.length()) : 0;
         const auto headEnd = juce::jmin (numSamples, lag);
         Running<DoublePair> head (firstFilter, firstChannel), tail (secondFilter, firstChannel);
 
-        // The second filter's inputs of the last two samples the first filter took, in
-        // the low two lanes.
-        FloatQuad older {}, newer {};
-        const auto pass = [&older, &newer] (FloatQuad gained) noexcept
+        // The second filter's inputs of the last `lag` samples the first filter took,
+        // oldest first, each in the low two lanes.
+        std::array<FloatQuad, lag> waiting {};
+        const auto pass = [&waiting] (FloatQuad gained) noexcept
         {
-            older = newer;
-            newer = gained;
+            for (size_t k = 0; k + 1 < waiting.size(); ++k)
+                waiting[k] = waiting[k + 1];
+
+            waiting.back() = gained;
         };
 
         runAlongside ([&] (int i)
@@ -264,7 +268,7 @@ private:
 
         runAlongside ([&] (int i)
         {
-            auto lanes = DoubleQuad { samples[0][i], samples[1][i], older[0], older[1] };
+            auto lanes = DoubleQuad { samples[0][i], samples[1][i], waiting[0][0], waiting[0][1] };
             both.filter (lanes);
             const auto outputs = __builtin_convertvector (lanes, FloatQuad);
             samples[0][i - lag] = outputs[2];
@@ -276,7 +280,7 @@ private:
 
         for (int i = juce::jmax (0, numSamples - lag); i < numSamples; ++i)
         {
-            const auto input = i == numSamples - 1 ? newer : older;
+            const auto input = waiting[(size_t) (lag - (numSamples - i))];
             auto sample = DoublePair { input[0], input[1] };
             tail.filter (sample);
             writeLanes (samples, i, sample);

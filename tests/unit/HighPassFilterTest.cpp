@@ -32,14 +32,15 @@ namespace
 
 // Two filters in series with a ramping gain between them, in one loop, give exactly
 // what the first filter, the gain and the second filter give one after the other, for
-// mono, stereo and an odd channel count, and for stereo blocks shorter than the second
-// filter's lag behind the first; the work alongside is stepped through its whole length
-// once, in order, whether it is shorter or longer than the block.
+// mono, stereo and an odd channel count, with and without work alongside, and for stereo
+// blocks as short as the second filter's lag behind the first or shorter; the work
+// alongside is stepped through its whole length once, in order, whether it is shorter or
+// longer than the block.
 TEST (HighPassFilter, inSeriesEqualsOneAfterTheOtherAndStepsTheWorkAlongsideOnce)
 {
     for (const auto& [numChannels, numSamples, alongsideLength] :
-         { std::tuple { 1, 300, 0 }, { 2, 300, 120 }, { 2, 300, 300 }, { 3, 300, 450 }, { 0, 300, 50 },
-           { 2, 1, 1 }, { 2, 2, 0 }, { 2, 3, 5 } })
+         { std::tuple { 1, 300, 0 }, { 2, 300, 0 }, { 2, 300, 120 }, { 2, 300, 300 }, { 3, 300, 450 }, { 0, 300, 50 },
+           { 2, 1, 1 }, { 2, 3, 0 }, { 2, 4, 5 }, { 2, 5, 2 } })
     {
         HighPassFilter first, second, firstAlone, secondAlone;
         first.prepare (48000.0, 5.0f, numChannels);
