@@ -87,6 +87,10 @@ public:
 
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
 
+    // The random waves draw from a randomly seeded generator; a fixed seed makes their
+    // sound repeatable, for comparing renders.
+    void seedRandom (juce::int64 seed) noexcept { random.setSeed (seed); }
+
 private:
     bool isTableWave() const noexcept;
     float phaseIncrement() const noexcept;
