@@ -19,6 +19,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils lilv-utils valgrind
+  # lv2_validate (lv2-dev) reads the LV2 data through sord_validate
+  sordi
   "$@"
 )
 

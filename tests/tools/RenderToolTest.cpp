@@ -146,7 +146,8 @@ TEST_F (RenderTool, AtTheDefaultsRendersWhatItDidBeforeThePreRollOnceTheSoundSta
 //==============================================================================
 TEST_F (RenderTool, Lv2AndVst3RenderTheSameAudio)
 {
-    // Choices by index: the framework's LV2 export mislabels them for its own host.
+    // Choices by index: the framework's LV2 host shows a parameter's labels only for
+    // enumerations, which valid LV2 data can declare for ports alone.
     const juce::StringArray settings { "--set", "delay1_time=375", "--set", "delay2_time=250",
                                        "--set", "mix_mode=1", "--set", "distortion_type=3",
                                        "--set", "distortion_drive=40", "--set", "delay2_damp=2500",
