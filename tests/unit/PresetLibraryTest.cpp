@@ -182,7 +182,7 @@ TEST_F (PresetLibraryTest, resetSetsEveryParameterToItsDefaultAndKeepsTheName)
 
 namespace
 {
-juce::File repositoryFolder() { return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory(); }
+juce::File repositoryFolder() { return juce::File (FERROVEX_REPOSITORY); }
 
 juce::Array<juce::File> factoryPresets()
 {
