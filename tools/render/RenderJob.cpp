@@ -179,7 +179,7 @@ juce::Result RenderJob::render (PluginRunner& runner)
     ProgressBar progressBar ((double) expectedFrames / sampleRate);
 
     const auto chunkFrames = options.blockSize * juce::jmax (1, framesPerChunk / options.blockSize);
-    juce::AudioBuffer<float> played (PluginRunner::numChannels, chunkFrames);
+    juce::AudioBuffer<float> played (PluginRunner::numChannels, chunkFrames), output (PluginRunner::numChannels, chunkFrames);
     auto inputEnded = false;
 
     const auto inPluginBefore = runner.timeInPlugins();
@@ -210,7 +210,7 @@ juce::Result RenderJob::render (PluginRunner& runner)
         played.setSize (PluginRunner::numChannels, numFrames, true, false, true);
         inputLevels.add (played, framesOfInput);
 
-        const auto output = runner.process (played);
+        runner.process (played, output);
 
         if (const auto written = writer->write (output, numFrames); written.failed())
             return written;

@@ -96,18 +96,31 @@ void WaveformPlot::drawSpectrogram (juce::Image& image, const PlotData& data, ju
     }
 }
 
+// A mark every round number of seconds or minutes, a dozen at the most, however long
+// the render.
 void WaveformPlot::drawTimeAxis (juce::Graphics& g, juce::Rectangle<int> area, double seconds)
 {
-    const auto step = seconds > 30.0 ? 10.0 : (seconds > 8.0 ? 2.0 : 1.0);
+    constexpr int mostMarks = 12;
+    double step = 1.0;
+
+    for (const auto candidate : { 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0 })
+    {
+        step = candidate;
+
+        if (seconds / step <= mostMarks)
+            break;
+    }
+
     g.setFont (12.0f);
 
     for (double t = 0.0; t <= seconds; t += step)
     {
         const auto x = area.getX() + (int) (t / seconds * area.getWidth());
+        const auto label = step >= 60.0 ? juce::String (juce::roundToInt (t / 60.0)) + " min" : juce::String (juce::roundToInt (t)) + " s";
         g.setColour (gridLine);
         g.drawVerticalLine (x, (float) area.getBottom(), (float) area.getBottom() + 4.0f);
         g.setColour (caption);
-        g.drawText (juce::String (juce::roundToInt (t)) + " s", x - 30, area.getBottom() + 4, 60, 16, juce::Justification::centred);
+        g.drawText (label, x - 30, area.getBottom() + 4, 60, 16, juce::Justification::centred);
     }
 }
 
