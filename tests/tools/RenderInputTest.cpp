@@ -16,6 +16,8 @@ struct FormatCase
     bool storesEverySample; // or codes the signal, so that a click comes out smeared or lost
 };
 
+void PrintTo (const FormatCase& testCase, std::ostream* os) { *os << testCase.name; }
+
 class RenderedFormat : public RenderTool, public ::testing::WithParamInterface<FormatCase>
 {
 };
@@ -145,6 +147,8 @@ struct DamagedCase
     std::function<juce::File (const DamagedInput&, const juce::File& folder)> makeInput;
     const char* message;
 };
+
+void PrintTo (const DamagedCase& testCase, std::ostream* os) { *os << testCase.name; }
 
 class DamagedInput : public RenderTool, public ::testing::WithParamInterface<DamagedCase>
 {

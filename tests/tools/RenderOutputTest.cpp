@@ -22,6 +22,11 @@ struct OutputFormatCase
     bool lossless;
 };
 
+void PrintTo (const OutputFormatCase& testCase, std::ostream* os)
+{
+    *os << "." << testCase.extension;
+}
+
 class WrittenFormat : public RenderTool, public ::testing::WithParamInterface<OutputFormatCase>
 {
 };
@@ -71,6 +76,8 @@ struct CollisionCase
     const char* otherOption;
     std::function<juce::String (const juce::File& other)> sameFileAs;
 };
+
+void PrintTo (const CollisionCase& testCase, std::ostream* os) { *os << testCase.name; }
 
 juce::String throughSymbolicLink (const juce::File& file)
 {
@@ -170,6 +177,8 @@ struct TargetCase
     std::function<juce::File (const juce::File& folder)> makeTarget;
     const char* message;
 };
+
+void PrintTo (const TargetCase& testCase, std::ostream* os) { *os << testCase.name; }
 
 class UnsuitableTarget : public RenderTool, public ::testing::WithParamInterface<TargetCase>
 {

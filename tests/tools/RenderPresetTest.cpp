@@ -16,6 +16,8 @@ struct PresetCase
     int expectedDelayMs;
 };
 
+void PrintTo (const PresetCase& testCase, std::ostream* os) { *os << testCase.name; }
+
 class RenderedPreset : public RenderTool, public ::testing::WithParamInterface<PresetCase>
 {
 };
@@ -79,6 +81,8 @@ struct HostilePresetCase
     std::function<juce::File (const RenderTool&, const juce::File& folder)> makePreset;
     const char* message;
 };
+
+void PrintTo (const HostilePresetCase& testCase, std::ostream* os) { *os << testCase.name; }
 
 class HostilePreset : public RenderTool, public ::testing::WithParamInterface<HostilePresetCase>
 {

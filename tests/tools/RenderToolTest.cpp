@@ -18,6 +18,8 @@ struct EchoCase
     int delayMs;
 };
 
+void PrintTo (const EchoCase& testCase, std::ostream* os) { *os << testCase.name; }
+
 class RenderedEcho : public RenderTool, public ::testing::WithParamInterface<EchoCase>
 {
 };
@@ -244,6 +246,8 @@ struct FailureCase
     std::function<juce::StringArray (const juce::File& folder)> arguments;
     const char* message;
 };
+
+void PrintTo (const FailureCase& testCase, std::ostream* os) { *os << testCase.name; }
 
 class RenderFailure : public RenderTool, public ::testing::WithParamInterface<FailureCase>
 {
