@@ -12,11 +12,15 @@ packages=(
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
   lv2-dev
+  # the renderer reads and writes audio files with it
+  libsndfile1-dev
   # embedded font
   fonts-roboto-unhinted
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils lilv-utils valgrind
+  # lv2_validate (lv2-dev) reads the LV2 data through sord_validate
+  sordi
   "$@"
 )
 

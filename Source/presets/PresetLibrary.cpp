@@ -1,43 +1,9 @@
 #include "presets/PresetLibrary.h"
 
-#include "StateBlock.h"
-
-#if ! JUCE_WINDOWS
- #include <sys/stat.h>
-#endif
+#include "presets/PresetFile.h"
 
 namespace
 {
-// Only regular files are read: opening a named pipe would block the editor until
-// something writes to it, and a device such as /dev/zero never ends.
-bool isRegularFile (const juce::File& file)
-{
-   #if JUCE_WINDOWS
-    return file.existsAsFile();
-   #else
-    struct stat info {};
-    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #endif
-}
-
-std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::int64 maximumBytes)
-{
-    if (file.getFullPathName().isEmpty() || ! isRegularFile (file) || file.getSize() > maximumBytes)
-        return {};
-
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-        return {};
-
-    // Bounded even after the size check, in case the file grows while it is read.
-    juce::MemoryBlock data;
-    input.readIntoMemoryBlock (data, (ssize_t) maximumBytes + 1);
-    if ((juce::int64) data.getSize() > maximumBytes)
-        return {};
-
-    return StateBlock::parseXmlText (static_cast<const char*> (data.getData()), data.getSize());
-}
-
 juce::XmlElement::TextFormat presetTextFormat()
 {
     juce::XmlElement::TextFormat format;
@@ -125,7 +91,7 @@ juce::File PresetLibrary::neighbourPresetFile (const juce::StringArray& names, i
 
 bool PresetLibrary::loadPreset (const juce::File& file)
 {
-    const auto xml = readXmlFile (file, maximumPresetFileBytes);
+    const auto xml = PresetFile::read (file).state;
     if (xml == nullptr)
         return false;
 

@@ -31,10 +31,6 @@ public:
 
     void resetToDefaults();
 
-    // A real preset is a few kilobytes; anything this big is not one, and is refused
-    // before it is read.
-    static constexpr juce::int64 maximumPresetFileBytes = 1024 * 1024;
-
 private:
     juce::File neighbourPresetFile (const juce::StringArray& names, int step) const;
 

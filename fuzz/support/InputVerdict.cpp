@@ -2,9 +2,35 @@
 
 #include "StateBlock.h"
 
+#include <cerrno>
+#include <iconv.h>
+
 namespace
 {
 constexpr juce::uint32 stateMagicNumber = 0x21324356;
+
+// Decoded by the C library, which refuses overlong forms, surrogates and anything beyond
+// U+10FFFF: the framework's own check lets overlong forms through, and its strings then
+// overrun their buffers on them.
+bool isValidUtf8 (const char* text, size_t size)
+{
+    const auto converter = iconv_open ("UTF-32LE", "UTF-8");
+    auto* input = const_cast<char*> (text);
+    auto inputLeft = size;
+    auto failed = false;
+
+    while (inputLeft > 0 && ! failed)
+    {
+        char decoded[1024];
+        auto* output = decoded;
+        auto outputLeft = sizeof (decoded);
+        failed = iconv (converter, &input, &inputLeft, &output, &outputLeft) == (size_t) -1 && errno != E2BIG;
+    }
+
+    iconv_close (converter);
+    return ! failed;
+}
+
 // The framework's parser reads past the end of a text that ends inside a hexadecimal
 // character reference.
 bool endsInHexReference (const juce::String& text)
@@ -48,7 +74,7 @@ InputVerdict InputVerdict::forText (const char* text, size_t size)
 {
     const auto length = (int) (std::find (text, text + size, '\0') - text);
 
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
+    if (! isValidUtf8 (text, (size_t) length))
         return {};
 
     auto decoded = juce::String::fromUTF8 (text, length);
@@ -71,12 +97,15 @@ InputVerdict InputVerdict::forText (const char* text, size_t size)
     return { mayApply, std::move (xml) };
 }
 
+// Elements only: the text inside the deepest element (a CDATA section too) is no level of
+// nesting, neither for the plug-in's limit nor for the parser's recursion.
 int InputVerdict::depthOf (const juce::XmlElement& element)
 {
     int deepestChild = 0;
 
     for (const auto* child : element.getChildIterator())
-        deepestChild = std::max (deepestChild, depthOf (*child));
+        if (! child->isTextElement())
+            deepestChild = std::max (deepestChild, depthOf (*child));
 
     return 1 + deepestChild;
 }

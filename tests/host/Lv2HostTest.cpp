@@ -84,4 +84,19 @@ TEST (Lv2Bundle, LilvListsThePluginUnderItsUri)
     for (const auto* port : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2" })
         EXPECT_TRUE (report.contains (juce::String ("Symbol:      ") + port)) << port;
 }
+
+// A host shows a choice's labels where its scale points put them; they must sit at the
+// values the parameter takes, 0 to n - 1.
+TEST (Lv2Bundle, ChoicesCarryTheirLabelsAtTheirOwnValues)
+{
+    const auto data = PluginHost::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    const auto mixMode = data.fromFirstOccurrenceOf ("plug:mix_mode\n", false, false).upToFirstOccurrenceOf ("] .", false, false);
+
+    EXPECT_TRUE (mixMode.contains ("rdfs:range atom:Int")) << mixMode;
+    EXPECT_TRUE (mixMode.contains ("rdfs:label \"SERIAL\" ;\n\t\trdf:value 1 ;")) << mixMode;
+    EXPECT_TRUE (mixMode.contains ("rdfs:label \"REVERSE STEREO SPLIT\" ;\n\t\trdf:value 6 ;")) << mixMode;
+    EXPECT_FALSE (data.contains ("lv2:portProperty lv2:enumeration")) << "a port property, which parameters have none of";
+    EXPECT_FALSE (PluginHost::lv2Bundle().getChildFile ("manifest.ttl").loadFileAsString().contains ("rdfs:label \"\""))
+        << "no preset without a name";
+}
 } // namespace

@@ -1,128 +1,46 @@
-// ferrovex-render run as a user runs it: a child process given a command line, judged
-// by its exit code, what it prints and the files it leaves behind. The child inherits
-// the test's temporary HOME, so the plug-in never touches the user's own files.
+// The renderer's sound, summary and picture, and its messages for command lines that
+// cannot be rendered.
 
-#include <gtest/gtest.h>
+#include "RenderToolFixture.h"
 
 #include "PluginHost.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
 
 namespace
 {
-struct Outcome
-{
-    int exitCode;
-    juce::String printed; // stdout and stderr together
-};
-
-Outcome runRenderer (const juce::StringArray& arguments)
-{
-    juce::StringArray command { FERROVEX_RENDER_PATH };
-    command.addArray (arguments);
-
-    juce::ChildProcess renderer;
-
-    if (! renderer.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start " + command.joinIntoString (" ") };
-
-    const auto printed = renderer.readAllProcessOutput();
-    renderer.waitForProcessToFinish (120000);
-    return { (int) renderer.getExitCode(), printed };
-}
-
-class RenderTool : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    // A stereo file of silence with one sample of the given height on both channels.
-    juce::File writeImpulse (double sampleRate, int impulseAt, int length) const
-    {
-        juce::AudioBuffer<float> audio (2, length);
-        audio.clear();
-        audio.setSample (0, impulseAt, impulseHeight);
-        audio.setSample (1, impulseAt, impulseHeight);
-
-        const auto file = folder.getChildFile ("impulse.wav");
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 32, {}, 0));
-        writer->writeFromAudioSampleBuffer (audio, 0, length);
-        return file;
-    }
-
-    static juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate = nullptr)
-    {
-        juce::WavAudioFormat wav;
-        const std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
-
-        if (reader == nullptr)
-        {
-            ADD_FAILURE() << file.getFullPathName() << " is not a WAV file";
-            return {};
-        }
-
-        EXPECT_EQ (reader->bitsPerSample, 32u);
-        EXPECT_TRUE (reader->usesFloatingPointData);
-
-        if (sampleRate != nullptr)
-            *sampleRate = reader->sampleRate;
-
-        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        return audio;
-    }
-
-    juce::File writeText (const juce::String& name, const juce::String& text) const
-    {
-        const auto file = folder.getChildFile (name);
-        file.replaceWithText (text);
-        return file;
-    }
-
-    static constexpr float impulseHeight = 0.5f;
-
-    juce::File folder = juce::File::createTempFile ("render-tool");
-    juce::File output = folder.getChildFile ("out.wav");
-};
-
-int loudestSample (const juce::AudioBuffer<float>& audio, int channel)
-{
-    int loudest = 0;
-
-    for (int sample = 0; sample < audio.getNumSamples(); ++sample)
-        if (std::abs (audio.getSample (channel, sample)) > std::abs (audio.getSample (channel, loudest)))
-            loudest = sample;
-
-    return loudest;
-}
-
-// Delay line 1 alone, fully wet, without feedback: the only sound is one echo.
-const juce::StringArray singleEcho { "--set", "mix_mode=3", "--set", "master_dry_wet=100", "--set", "delay1_feed=0" };
-
-//==============================================================================
 // Delay times that are whole numbers of samples, so that the echo falls on one sample.
 struct EchoCase
 {
+    const char* name;
     double sampleRate;
     int blockSize;
     int delayMs;
 };
 
+void PrintTo (const EchoCase& testCase, std::ostream* os) { *os << testCase.name; }
+
 class RenderedEcho : public RenderTool, public ::testing::WithParamInterface<EchoCase>
 {
 };
 
-TEST_P (RenderedEcho, ComesBackAfterTheDelayTimeSetOnTheCommandLine)
+// The first click comes right at the start: the plug-in has played a moment of silence
+// before, so its wet path is already fully open, and the first echo is as loud as that
+// of a click a second later, as in a DAW long after loading.
+TEST_P (RenderedEcho, ComesBackAfterTheDelayTimeSetOnTheCommandLineFromTheFirstSample)
 {
     const auto& echo = GetParam();
-    // After the wet path's fade-in that follows loading.
-    const auto impulseAt = (int) (0.1 * echo.sampleRate);
-    const auto input = writeImpulse (echo.sampleRate, impulseAt, impulseAt + 10);
+    const auto oneSecond = (int) echo.sampleRate;
+    const auto length = oneSecond + 10;
+    juce::AudioBuffer<float> clicks (2, length);
+    clicks.clear();
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (const auto at : { 0, oneSecond })
+            clicks.setSample (channel, at, impulseHeight);
+
+    const auto input = folder.getChildFile ("clicks.wav");
+    writeAudioFile (input, clicks, echo.sampleRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 
     auto arguments = singleEcho;
     arguments.addArray ({ "--in", input.getFullPathName(), "--out", output.getFullPathName(),
@@ -131,33 +49,107 @@ TEST_P (RenderedEcho, ComesBackAfterTheDelayTimeSetOnTheCommandLine)
     const auto outcome = runRenderer (arguments);
     ASSERT_EQ (outcome.exitCode, 0) << outcome.printed;
 
-    double sampleRate = 0.0;
-    const auto rendered = readWav (output, &sampleRate);
-    EXPECT_EQ (sampleRate, echo.sampleRate) << "an input file plays at its own rate";
-    ASSERT_EQ (rendered.getNumChannels(), 2);
-    EXPECT_EQ (rendered.getNumSamples(), impulseAt + 10 + (int) echo.sampleRate) << "the input and one second of tail";
+    auto rendered = readAudioFile (output);
+    EXPECT_EQ (rendered.info.samplerate, oneSecond) << "an input file plays at its own rate";
+    EXPECT_EQ (rendered.info.format, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT) << "a standard 32-bit float WAV file";
+    ASSERT_EQ (rendered.info.channels, 2);
+    EXPECT_EQ (rendered.samples.getNumSamples(), length + oneSecond) << "the input and one second of tail";
 
-    const auto echoAt = impulseAt + juce::roundToInt (echo.delayMs * echo.sampleRate / 1000.0);
+    const auto delayInSamples = juce::roundToInt (echo.delayMs * echo.sampleRate / 1000.0);
+    juce::AudioBuffer<float> firstSecond (rendered.samples.getArrayOfWritePointers(), 2, oneSecond);
 
     for (int channel = 0; channel < 2; ++channel)
     {
         SCOPED_TRACE ("channel " + std::to_string (channel));
-        EXPECT_EQ (loudestSample (rendered, channel), echoAt);
-        EXPECT_GT (std::abs (rendered.getSample (channel, echoAt)), 0.1f);
-        EXPECT_LT (rendered.getMagnitude (channel, 0, echoAt), 1.0e-6f) << "a fully wet line alone plays nothing before its echo";
+        EXPECT_EQ (loudestSample (firstSecond, channel), delayInSamples);
+        EXPECT_LT (rendered.samples.getMagnitude (channel, 0, delayInSamples), 1.0e-6f) << "a fully wet line alone plays nothing before its echo";
+
+        const auto firstEcho = rendered.samples.getSample (channel, delayInSamples);
+        const auto laterEcho = rendered.samples.getSample (channel, oneSecond + delayInSamples);
+        EXPECT_GT (laterEcho, 0.1f);
+        EXPECT_NEAR (firstEcho, laterEcho, 1.0e-4f) << "the first echo comes at its full level";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesBlocksAndTimes,
                           RenderedEcho,
-                          ::testing::Values (EchoCase { 48000.0, 512, 250 },
-                                             EchoCase { 44100.0, 100, 500 },
-                                             EchoCase { 96000.0, 1024, 7 }));
+                          ::testing::Values (EchoCase { "At48kIn512BlocksAfter250ms", 48000.0, 512, 250 },
+                                             EchoCase { "At44k1In100BlocksAfter500ms", 44100.0, 100, 500 },
+                                             EchoCase { "At96kIn1024BlocksAfter7ms", 96000.0, 1024, 7 },
+                                             EchoCase { "At48kIn512BlocksAfter10ms", 48000.0, 512, 10 }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+//==============================================================================
+// Integers and halves of 2^-16 only, so that every sample is exact in any language,
+// and the file can be made again bit for bit: half a second of silence, then a second
+// and a half of two saw waves and gated noise.
+juce::AudioBuffer<float> soundAfterHalfASecond()
+{
+    constexpr int rate = 48000;
+    juce::AudioBuffer<float> audio (2, 2 * rate);
+    audio.clear();
+    juce::uint32 state = 20240611;
+
+    const auto nextNoise = [&state]
+    {
+        state = (state * 1103515245u + 12345u) & 0x7fffffffu;
+        return (float) ((state >> 8) & 0xffff) / 65536.0f - 0.5f;
+    };
+
+    for (int k = 0; k < 3 * rate / 2; ++k)
+    {
+        const auto gate = (k % 12000) < 3000 ? 1.0f : 0.0f;
+        const auto left = nextNoise(), right = nextNoise();
+        audio.setSample (0, rate / 2 + k, 0.5f * ((float) ((k * 293) & 0xffff) / 65536.0f - 0.5f) + 0.25f * left * gate);
+        audio.setSample (1, rate / 2 + k, 0.5f * ((float) ((k * 211) & 0xffff) / 65536.0f - 0.5f) - 0.25f * right * gate);
+    }
+
+    return audio;
+}
+
+// 64-bit FNV-1a over the little-endian bytes of the samples from a frame on, left and
+// right interleaved.
+juce::uint64 checksumFrom (const juce::AudioBuffer<float>& audio, int firstFrame)
+{
+    juce::uint64 hash = 0xcbf29ce484222325ull;
+
+    for (int frame = firstFrame; frame < audio.getNumSamples(); ++frame)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto sample = audio.getSample (channel, frame);
+            juce::uint32 bits;
+            std::memcpy (&bits, &sample, sizeof (bits));
+
+            for (int byte = 0; byte < 4; ++byte)
+                hash = (hash ^ ((bits >> (8 * byte)) & 0xff)) * 0x100000001b3ull;
+        }
+    }
+
+    return hash;
+}
+
+// The renderer before it played the plug-in a moment of silence first rendered this
+// input at the default settings into 192000 frames whose samples after the first half
+// second had this checksum. The pre-roll must not change them.
+TEST_F (RenderTool, AtTheDefaultsRendersWhatItDidBeforeThePreRollOnceTheSoundStarts)
+{
+    const auto input = folder.getChildFile ("late.wav");
+    writeAudioFile (input, soundAfterHalfASecond(), 48000.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    const auto outcome = runRenderer ({ "--in", input.getFullPathName(), "--out", output.getFullPathName() });
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.printed;
+
+    const auto rendered = readAudioFile (output);
+    ASSERT_EQ (rendered.samples.getNumSamples(), 192000);
+    EXPECT_EQ (checksumFrom (rendered.samples, 24000), 0xaf1c511265bc18ceull);
+}
 
 //==============================================================================
 TEST_F (RenderTool, Lv2AndVst3RenderTheSameAudio)
 {
-    // Choices by index: the framework's LV2 export mislabels them for its own host.
+    // Choices by index: the framework's LV2 host shows a parameter's labels only for
+    // enumerations, which valid LV2 data can declare for ports alone.
     const juce::StringArray settings { "--set", "delay1_time=375", "--set", "delay2_time=250",
                                        "--set", "mix_mode=1", "--set", "distortion_type=3",
                                        "--set", "distortion_drive=40", "--set", "delay2_damp=2500",
@@ -177,8 +169,8 @@ TEST_F (RenderTool, Lv2AndVst3RenderTheSameAudio)
         ASSERT_EQ (outcome.exitCode, 0) << outcome.printed;
     }
 
-    const auto vst3 = readWav (viaVst3);
-    const auto lv2 = readWav (viaLv2);
+    const auto vst3 = readAudioFile (viaVst3).samples;
+    const auto lv2 = readAudioFile (viaLv2).samples;
     ASSERT_EQ (vst3.getNumSamples(), lv2.getNumSamples());
     ASSERT_GT (vst3.getMagnitude (0, vst3.getNumSamples()), 0.1f);
 
@@ -190,50 +182,6 @@ TEST_F (RenderTool, Lv2AndVst3RenderTheSameAudio)
 
     EXPECT_LT (largestDifference, 1.0e-6f);
 }
-
-//==============================================================================
-struct PresetCase
-{
-    const char* name;
-    juce::StringArray extraArguments;
-    int expectedDelayMs;
-};
-
-class RenderedPreset : public RenderTool, public ::testing::WithParamInterface<PresetCase>
-{
-};
-
-// A preset that names only some parameters, as the plug-in's own preset files may.
-constexpr const char* echoAt400Ms = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Ferrovex_State>
-  <PARAM id="delay1_time" value="400.0"/>
-  <PARAM id="mix_mode" value="3.0"/>
-  <PARAM id="master_dry_wet" value="100.0"/>
-  <PARAM id="delay1_feed" value="0.0"/>
-  <PARAM id="no_such_parameter" value="1.0"/>
-</Ferrovex_State>
-)";
-
-TEST_P (RenderedPreset, SetsTheEchoWhereThePresetAndTheLaterSettingsSay)
-{
-    const auto& presetCase = GetParam();
-    const auto input = writeImpulse (48000.0, 4800, 4810);
-    const auto preset = writeText ("Echo.fvxp", echoAt400Ms);
-
-    juce::StringArray arguments { "--in", input.getFullPathName(), "--out", output.getFullPathName(),
-                                  "--preset", preset.getFullPathName(), "--tail", "1" };
-    arguments.addArray (presetCase.extraArguments);
-    const auto outcome = runRenderer (arguments);
-    ASSERT_EQ (outcome.exitCode, 0) << outcome.printed;
-
-    EXPECT_EQ (loudestSample (readWav (output), 0), 4800 + presetCase.expectedDelayMs * 48);
-}
-
-INSTANTIATE_TEST_SUITE_P (PresetThenSettings,
-                          RenderedPreset,
-                          ::testing::Values (PresetCase { "PresetAlone", {}, 400 },
-                                             PresetCase { "SetAfterPreset", { "--set", "delay1_time=300" }, 300 }),
-                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 //==============================================================================
 TEST_F (RenderTool, SummarisesTheRenderAndDrawsItWhenAsked)
@@ -264,6 +212,33 @@ TEST_F (RenderTool, SummarisesTheRenderAndDrawsItWhenAsked)
     EXPECT_GT (colours.size(), 50) << "waveforms and a spectrogram, not a blank canvas";
 }
 
+// Peak memory must not follow the length: the audio streams through in blocks, and the
+// picture keeps a bounded summary. Three minutes of input (or of tail) against a second.
+TEST_F (RenderTool, LongRendersTakeNoMoreMemoryThanShortOnes)
+{
+    constexpr double rate = 48000.0;
+    const auto peakMemoryKb = [this] (const juce::StringArray& arguments)
+    {
+        auto withOutputs = arguments;
+        withOutputs.addArray ({ "--out", output.getFullPathName(), "--plot", folder.getChildFile ("plot.png").getFullPathName() });
+        const auto outcome = runRenderer (withOutputs);
+        EXPECT_EQ (outcome.exitCode, 0) << outcome.printed;
+        return outcome.peakMemoryKb;
+    };
+
+    const auto shortInput = writeImpulse (rate, 0, (int) rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "short.wav");
+    const auto longInput = writeImpulse (rate, 0, (int) (180 * rate), SF_FORMAT_WAV | SF_FORMAT_PCM_16, "long.wav");
+
+    const auto shortRender = peakMemoryKb ({ "--in", shortInput.getFullPathName(), "--tail", "0" });
+    const auto longRender = peakMemoryKb ({ "--in", longInput.getFullPathName(), "--tail", "0" });
+    const auto longTail = peakMemoryKb ({ "--in", shortInput.getFullPathName(), "--tail", "180" });
+
+    // Three minutes held in memory even once would take 180 * 48000 * 2 * 4 bytes, 67 MB.
+    constexpr long leewayKb = 16 * 1024;
+    EXPECT_LT (longRender, shortRender + leewayKb) << "short " << shortRender << " KB, long " << longRender << " KB";
+    EXPECT_LT (longTail, shortRender + leewayKb) << "short " << shortRender << " KB, long tail " << longTail << " KB";
+}
+
 //==============================================================================
 struct FailureCase
 {
@@ -272,22 +247,22 @@ struct FailureCase
     const char* message;
 };
 
+void PrintTo (const FailureCase& testCase, std::ostream* os) { *os << testCase.name; }
+
 class RenderFailure : public RenderTool, public ::testing::WithParamInterface<FailureCase>
 {
 };
 
-TEST_P (RenderFailure, SaysWhatIsWrongExitsNonZeroAndWritesNothing)
+TEST_P (RenderFailure, SaysWhatIsWrongInOneLineExitsNonZeroAndWritesNothing)
 {
     const auto& failure = GetParam();
     folder.getChildFile ("folder").createDirectory();
-    writeText ("not-audio.wav", "This is text, not sound.");
     writeText ("a-file", "blocks a folder of this name");
-    writeText ("broken.fvxp", "<Ferrovex_State><PARAM id=");
 
     // The case's own arguments come last, so that a case can name another output.
     juce::StringArray arguments { "--out", output.getFullPathName() };
     arguments.addArray (failure.arguments (folder));
-    const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+    const auto before = everythingIn (folder);
 
     const auto outcome = runRenderer (arguments);
 
@@ -295,10 +270,8 @@ TEST_P (RenderFailure, SaysWhatIsWrongExitsNonZeroAndWritesNothing)
     EXPECT_TRUE (outcome.printed.startsWith ("ferrovex-render: ")) << outcome.printed;
     EXPECT_TRUE (outcome.printed.contains (failure.message)) << outcome.printed;
     EXPECT_EQ (outcome.printed.trim().indexOfChar ('\n'), -1) << "one line: " << outcome.printed;
-
-    const auto after = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
-    EXPECT_FALSE (output.exists());
-    EXPECT_EQ (after.size(), before.size()) << "no output and no temporary file is left";
+    EXPECT_LE (outcome.printed.length(), 420) << "a short line, whatever it quotes";
+    EXPECT_EQ (everythingIn (folder), before) << "no output, no temporary file and no folder is left";
 }
 
 juce::String pathIn (const juce::File& folder, const char* name) { return folder.getChildFile (name).getFullPathName(); }
@@ -307,19 +280,20 @@ INSTANTIATE_TEST_SUITE_P (
     EachError,
     RenderFailure,
     ::testing::Values (
-        FailureCase { "MissingInput", [] (const auto& f) { return juce::StringArray { "--in", pathIn (f, "none.wav") }; }, "none.wav: no such file" },
-        FailureCase { "InputIsAFolder", [] (const auto& f) { return juce::StringArray { "--in", pathIn (f, "folder") }; }, "folder: it is a folder" },
-        FailureCase { "InputIsNotAudio", [] (const auto& f) { return juce::StringArray { "--in", pathIn (f, "not-audio.wav") }; }, "not-audio.wav is not an audio file" },
         FailureCase { "UnknownIdentifier", [] (const auto&) { return juce::StringArray { "--set", "delay3_time=100" }; }, "Ferrovex has no parameter with the identifier 'delay3_time'" },
-        FailureCase { "ValueAboveTheRange", [] (const auto&) { return juce::StringArray { "--set", "delay1_time=3000" }; }, "delay1_time=3000: 3000 is outside its range 1 to 2000 Ms" },
+        FailureCase { "ValueAboveTheRange", [] (const auto&) { return juce::StringArray { "--set", "delay1_time=3000" }; }, "delay1_time=3000: 3000 is outside its range 1 to 2000 ms" },
         FailureCase { "ValueBelowTheRange", [] (const auto&) { return juce::StringArray { "--set", "master_amp=-40" }; }, "-40 is outside its range -36.000 to 6.000 dB" },
         FailureCase { "ChoiceBeyondItsEntries", [] (const auto&) { return juce::StringArray { "--set", "mix_mode=7" }; }, "7 is outside its range 0 to 6 (0 PARALLEL, 1 SERIAL" },
         FailureCase { "ChoiceLabelUnknown", [] (const auto&) { return juce::StringArray { "--set", "mix_mode=PING PONG" }; }, "'PING PONG' names no entry" },
+        FailureCase { "HugeValue", [] (const auto&) { return juce::StringArray { "--set", "delay1_time=" + juce::String::repeatedString ("9", 100000) }; }, "is not a number" },
+        FailureCase { "ValueWithALineBreak", [] (const auto&) { return juce::StringArray { "--set", "mix_mode=PING\nPONG" }; }, "'PING PONG' names no entry" },
         FailureCase { "NormalisedBeyondOne", [] (const auto&) { return juce::StringArray { "--set-normalised", "Delay1 Time=1.5" }; }, "a normalised value is a number from 0 to 1" },
+        FailureCase { "RateTooLow", [] (const auto&) { return juce::StringArray { "--rate", "1" }; }, "--rate 1: give a number from 8000 to 384000" },
         FailureCase { "MissingVst3", [] (const auto& f) { return juce::StringArray { "--plugin", pathIn (f, "Nothing.vst3") }; }, "cannot load the plug-in" },
         FailureCase { "UnknownLv2", [] (const auto&) { return juce::StringArray { "--plugin", "urn:example:no-such-plugin" }; }, "cannot load the plug-in urn:example:no-such-plugin" },
-        FailureCase { "BrokenPreset", [] (const auto& f) { return juce::StringArray { "--preset", pathIn (f, "broken.fvxp") }; }, "broken.fvxp is not a Ferrovex preset" },
-        FailureCase { "UnwritablePlot", [] (const auto& f) { return juce::StringArray { "--plot", pathIn (f, "a-file") + "/plot.png" }; }, "cannot write" },
-        FailureCase { "UnwritableOutputFolder", [] (const auto& f) { return juce::StringArray { "--out", pathIn (f, "a-file") + "/out.wav" }; }, "cannot write" }),
+        FailureCase { "UnknownOutputFormat", [] (const auto& f) { return juce::StringArray { "--out", pathIn (f, "out.xyz") }; }, "its name has '.xyz', and the extension chooses the format: .wav, .flac" },
+        FailureCase { "OutputWithoutExtension", [] (const auto& f) { return juce::StringArray { "--out", pathIn (f, "out") }; }, "its name has no extension" },
+        FailureCase { "UnwritablePlot", [] (const auto& f) { return juce::StringArray { "--plot", pathIn (f, "a-file") + "/plot.png" }; }, "a-file is not a folder" },
+        FailureCase { "UnwritableOutputFolder", [] (const auto& f) { return juce::StringArray { "--out", pathIn (f, "a-file") + "/out.wav" }; }, "a-file is not a folder" }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

@@ -79,6 +79,11 @@ struct FirstEchoCase
     float echo;
 };
 
+void PrintTo (const FirstEchoCase& testCase, std::ostream* os)
+{
+    *os << "input " << testCase.input << ", echo " << testCase.echo;
+}
+
 class DelayLineFirstEcho : public ::testing::TestWithParam<FirstEchoCase> {};
 
 TEST_P (DelayLineFirstEcho, isTheInputSaturatedOnceAtExactlyTheDelay)
@@ -106,6 +111,11 @@ struct LimitCase
     float ms;
     int echoAt;
 };
+
+void PrintTo (const LimitCase& testCase, std::ostream* os)
+{
+    *os << testCase.ms << " ms, echo at " << testCase.echoAt;
+}
 
 class DelayLineTimeLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -188,6 +198,11 @@ struct TimeModulationCase
     float delaySamples;
 };
 
+void PrintTo (const TimeModulationCase& testCase, std::ostream* os)
+{
+    *os << "source " << testCase.sourceValue << ", depth " << testCase.depth << ", delay " << testCase.delaySamples << " samples";
+}
+
 class DelayLineTimeModulation : public ::testing::TestWithParam<TimeModulationCase> {};
 
 TEST_P (DelayLineTimeModulation, movesTheDelayByHalfTheMemoryAtFullScale)
@@ -225,6 +240,11 @@ struct FeedbackModulationCase
     float depth;
     float effectiveFeedback;
 };
+
+void PrintTo (const FeedbackModulationCase& testCase, std::ostream* os)
+{
+    *os << "feedback " << testCase.feedback << ", source " << testCase.firstSourceSample << ", depth " << testCase.depth << ", effective " << testCase.effectiveFeedback;
+}
 
 class DelayLineFeedbackModulation : public ::testing::TestWithParam<FeedbackModulationCase> {};
 
@@ -285,6 +305,11 @@ struct NyquistCase
     double sampleRate;
     float dampingHz;
 };
+
+void PrintTo (const NyquistCase& testCase, std::ostream* os)
+{
+    *os << testCase.sampleRate << " Hz, damping " << testCase.dampingHz << " Hz";
+}
 
 class DelayLineDampingAtNyquist : public ::testing::TestWithParam<NyquistCase> {};
 

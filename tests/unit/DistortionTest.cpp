@@ -61,6 +61,11 @@ struct PreGainCase
     double preGain;
 };
 
+void PrintTo (const PreGainCase& testCase, std::ostream* os)
+{
+    *os << "type " << (int) testCase.type << ", drive " << testCase.drive << ", pre-gain " << testCase.preGain;
+}
+
 class DistortionPreGain : public ::testing::TestWithParam<PreGainCase> {};
 
 TEST_P (DistortionPreGain, followsTheDriveRangeOfTheType)
@@ -93,6 +98,11 @@ struct SilenceCase
     DistortionType type;
     double restingOutput;
 };
+
+void PrintTo (const SilenceCase& testCase, std::ostream* os)
+{
+    *os << "type " << (int) testCase.type << ", resting at " << testCase.restingOutput;
+}
 
 class DistortionSilence : public ::testing::TestWithParam<SilenceCase> {};
 
@@ -171,6 +181,11 @@ struct OutsideTypeCase
     DistortionType limitedTo;
 };
 
+void PrintTo (const OutsideTypeCase& testCase, std::ostream* os)
+{
+    *os << "index " << testCase.type << ", limited to " << (int) testCase.limitedTo;
+}
+
 class DistortionTypeOutsideTheList : public ::testing::TestWithParam<OutsideTypeCase> {};
 
 TEST_P (DistortionTypeOutsideTheList, isLimitedToTheNearestType)
@@ -225,6 +240,8 @@ struct CurveCase
     double (*precise) (double);
     float largest;
 };
+
+void PrintTo (const CurveCase& testCase, std::ostream* os) { *os << testCase.name; }
 
 class DistortionCurve : public ::testing::TestWithParam<CurveCase> {};
 

@@ -148,6 +148,11 @@ struct InversionCase
     float inverted;
 };
 
+void PrintTo (const InversionCase& testCase, std::ostream* os)
+{
+    *os << "input " << testCase.input << ", sensitivity " << testCase.sensitivityDb << " dB, inverted " << testCase.inverted;
+}
+
 class EnvelopeFollowerInversion : public ::testing::TestWithParam<InversionCase> {};
 
 TEST_P (EnvelopeFollowerInversion, isOneMinusTheEnvelopeLimitedToOne)

@@ -299,6 +299,11 @@ struct TempoCase
     float expectedBpm;
 };
 
+void PrintTo (const TempoCase& testCase, std::ostream* os)
+{
+    *os << (testCase.hasPlayHead ? "play head" : "no play head") << (testCase.reportsPosition ? " with" : " without") << " a position, bpm " << (testCase.bpm ? std::to_string (*testCase.bpm) : std::string ("none")) << ", expected " << testCase.expectedBpm;
+}
+
 class SignalPathTempo : public ::testing::TestWithParam<TempoCase> {};
 
 TEST_P (SignalPathTempo, comesFromThePlayHeadAndNeverFallsBelowOneBeatPerMinute)
@@ -368,6 +373,11 @@ struct BadInputCase
     float badValue;
 };
 
+void PrintTo (const BadInputCase& testCase, std::ostream* os)
+{
+    *os << "mix mode " << testCase.mixMode << ", distortion " << testCase.distortionType << ", value " << testCase.badValue;
+}
+
 class SignalPathBadInput : public ::testing::TestWithParam<BadInputCase> {};
 
 TEST_P (SignalPathBadInput, recoversAsSoonAsTheBadSamplesStop)
@@ -423,6 +433,11 @@ struct WideCopyCase
     std::vector<std::pair<ParameterIndex, float>> settings;
     int blockSize;
 };
+
+void PrintTo (const WideCopyCase& testCase, std::ostream* os)
+{
+    *os << testCase.name << " in blocks of " << testCase.blockSize;
+}
 
 class SignalPathWideCopy : public ::testing::TestWithParam<WideCopyCase> {};
 

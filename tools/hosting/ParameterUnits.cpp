@@ -25,15 +25,32 @@ std::optional<double> numberIn (const juce::String& text)
     return value;
 }
 
-juce::String plain (double value) { return juce::String (value, 6).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."); }
+// Enough decimals that a float read back from the text is the float that was meant.
+juce::String plain (double value) { return juce::String (value, 9).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."); }
+
+// Ferrovex labels milliseconds "Ms" for its hosts; a message uses the unit's symbol.
+juce::String unitSymbol (const juce::String& label) { return label == "Ms" ? juce::String ("ms") : label; }
 } // namespace
 
 ParameterUnits::Conversion ParameterUnits::toNormalised (const juce::AudioProcessorParameter& parameter,
                                                          const juce::String& text,
                                                          OutOfRange outOfRange)
 {
-    return hasLabelledEntries (parameter) ? entryFor (parameter, text, outOfRange)
-                                          : numberFor (parameter, text, outOfRange);
+    if (const auto number = numberIn (text))
+        return toNormalised (parameter, *number, outOfRange);
+
+    if (hasLabelledEntries (parameter))
+        return entryNamed (parameter, text);
+
+    return { 0.0f, "'" + text.trim() + "' is not a number; the range is " + describeRange (parameter) };
+}
+
+ParameterUnits::Conversion ParameterUnits::toNormalised (const juce::AudioProcessorParameter& parameter,
+                                                         double number,
+                                                         OutOfRange outOfRange)
+{
+    return hasLabelledEntries (parameter) ? entryAt (parameter, number, outOfRange)
+                                          : valueAt (parameter, number, outOfRange);
 }
 
 juce::String ParameterUnits::describeRange (const juce::AudioProcessorParameter& parameter)
@@ -53,7 +70,7 @@ juce::String ParameterUnits::describeRange (const juce::AudioProcessorParameter&
         return indices + " (" + entries.joinIntoString (", ") + ")";
     }
 
-    const auto unit = parameter.getLabel().isNotEmpty() ? " " + parameter.getLabel() : juce::String();
+    const auto unit = parameter.getLabel().isNotEmpty() ? " " + unitSymbol (parameter.getLabel()) : juce::String();
     return parameter.getText (0.0f, longestText) + " to " + parameter.getText (1.0f, longestText) + unit;
 }
 
@@ -63,9 +80,9 @@ bool ParameterUnits::hasLabelledEntries (const juce::AudioProcessorParameter& pa
     return parameter.isDiscrete() && ! numberIn (parameter.getText (0.0f, longestText)).has_value();
 }
 
-// The framework's LV2 export writes the values of a choice's labels on the 0 to 1
-// scale where the range says 0 to n - 1, so its host shows one label for several
-// entries; such labels cannot name an entry, and only indices can.
+// Some plug-ins' LV2 data give a choice's labels on the 0 to 1 scale where the range
+// says 0 to n - 1 (the framework's LV2 export does, uncorrected), so a host shows one
+// label for several entries; such labels cannot name an entry, and only indices can.
 bool ParameterUnits::labelsTellEntriesApart (const juce::AudioProcessorParameter& parameter)
 {
     juce::StringArray labels;
@@ -91,39 +108,34 @@ juce::String ParameterUnits::entryLabel (const juce::AudioProcessorParameter& pa
     return parameter.getText (entryPosition (parameter, index), longestText);
 }
 
-ParameterUnits::Conversion ParameterUnits::entryFor (const juce::AudioProcessorParameter& parameter,
-                                                     const juce::String& text,
-                                                     OutOfRange outOfRange)
+ParameterUnits::Conversion ParameterUnits::entryAt (const juce::AudioProcessorParameter& parameter,
+                                                    double number,
+                                                    OutOfRange outOfRange)
 {
     const auto lastIndex = numEntries (parameter) - 1;
+    // Limited before rounding, so that no number is too large for an index.
+    const auto index = juce::roundToInt (juce::jlimit (-1.0, lastIndex + 1.0, number));
 
-    if (const auto number = numberIn (text))
-    {
-        const auto index = juce::roundToInt (*number);
+    if (outOfRange == OutOfRange::reject && (index < 0 || index > lastIndex))
+        return { 0.0f, plain (number) + " is outside its range " + describeRange (parameter) };
 
-        if (outOfRange == OutOfRange::reject && (index < 0 || index > lastIndex))
-            return { 0.0f, text.trim() + " is outside its range " + describeRange (parameter) };
+    return { entryPosition (parameter, juce::jlimit (0, lastIndex, index)), {} };
+}
 
-        return { entryPosition (parameter, juce::jlimit (0, lastIndex, index)), {} };
-    }
-
+ParameterUnits::Conversion ParameterUnits::entryNamed (const juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
     if (labelsTellEntriesApart (parameter))
-        for (int index = 0; index <= lastIndex; ++index)
+        for (int index = 0; index < numEntries (parameter); ++index)
             if (entryLabel (parameter, index).equalsIgnoreCase (text.trim()))
                 return { entryPosition (parameter, index), {} };
 
     return { 0.0f, "'" + text.trim() + "' names no entry; the range is " + describeRange (parameter) };
 }
 
-ParameterUnits::Conversion ParameterUnits::numberFor (const juce::AudioProcessorParameter& parameter,
-                                                      const juce::String& text,
-                                                      OutOfRange outOfRange)
+ParameterUnits::Conversion ParameterUnits::valueAt (const juce::AudioProcessorParameter& parameter,
+                                                    double number,
+                                                    OutOfRange outOfRange)
 {
-    const auto number = numberIn (text);
-
-    if (! number)
-        return { 0.0f, "'" + text.trim() + "' is not a number; the range is " + describeRange (parameter) };
-
     const auto start = numberIn (parameter.getText (0.0f, longestText));
     const auto end = numberIn (parameter.getText (1.0f, longestText));
 
@@ -132,14 +144,14 @@ ParameterUnits::Conversion ParameterUnits::numberFor (const juce::AudioProcessor
         const auto lowest = juce::jmin (*start, *end);
         const auto highest = juce::jmax (*start, *end);
 
-        if (*number < lowest || *number > highest)
+        if (! (number >= lowest && number <= highest))
         {
             if (outOfRange == OutOfRange::reject)
-                return { 0.0f, plain (*number) + " is outside its range " + describeRange (parameter) };
+                return { 0.0f, plain (number) + " is outside its range " + describeRange (parameter) };
 
-            return { (*number < lowest) == (*start < *end) ? 0.0f : 1.0f, {} };
+            return { (number < lowest) == (*start < *end) ? 0.0f : 1.0f, {} };
         }
     }
 
-    return { parameter.getValueForText (plain (*number)), {} };
+    return { parameter.getValueForText (plain (number)), {} };
 }

@@ -23,7 +23,13 @@ public:
                                     const juce::String& text,
                                     OutOfRange outOfRange);
 
-    // The values the parameter takes, for messages: "1 to 2000 Ms", or the entries of
+    // A number already read, in the parameter's own unit (for a choice or a switch, the
+    // index of an entry).
+    static Conversion toNormalised (const juce::AudioProcessorParameter& parameter,
+                                    double number,
+                                    OutOfRange outOfRange);
+
+    // The values the parameter takes, for messages: "1 to 2000 ms", or the entries of
     // a choice with their indices.
     static juce::String describeRange (const juce::AudioProcessorParameter& parameter);
 
@@ -33,6 +39,7 @@ private:
     static int numEntries (const juce::AudioProcessorParameter& parameter);
     static float entryPosition (const juce::AudioProcessorParameter& parameter, int index);
     static juce::String entryLabel (const juce::AudioProcessorParameter& parameter, int index);
-    static Conversion entryFor (const juce::AudioProcessorParameter& parameter, const juce::String& text, OutOfRange outOfRange);
-    static Conversion numberFor (const juce::AudioProcessorParameter& parameter, const juce::String& text, OutOfRange outOfRange);
+    static Conversion entryAt (const juce::AudioProcessorParameter& parameter, double number, OutOfRange outOfRange);
+    static Conversion entryNamed (const juce::AudioProcessorParameter& parameter, const juce::String& text);
+    static Conversion valueAt (const juce::AudioProcessorParameter& parameter, double number, OutOfRange outOfRange);
 };

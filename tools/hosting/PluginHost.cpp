@@ -141,6 +141,12 @@ juce::Result PluginHost::setParameters (const juce::AudioPluginInstance& plugin,
     return juce::Result::ok();
 }
 
+bool PluginHost::isFerrovex (const juce::AudioPluginInstance& plugin)
+{
+    const auto description = plugin.getPluginDescription();
+    return description.name == "Ferrovex" && description.manufacturerName == "Quillon";
+}
+
 // A URI begins with its scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
 bool PluginHost::isUri (const juce::String& text)
 {

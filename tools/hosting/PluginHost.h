@@ -38,6 +38,9 @@ public:
                                                                            double sampleRate,
                                                                            int blockSize);
 
+    // Whether an instance is Ferrovex itself, in whichever format it was loaded.
+    static bool isFerrovex (const juce::AudioPluginInstance& plugin);
+
     // Whether the text begins with a URI's scheme, as an LV2 plug-in's name does.
     static bool isUri (const juce::String& text);
 

@@ -46,16 +46,34 @@ juce::AudioBuffer<float> PluginRunner::process (const juce::AudioBuffer<float>& 
 
     for (int start = 0; start < input.getNumSamples(); start += samplesPerBlock)
     {
-        const auto length = juce::jmin (samplesPerBlock, input.getNumSamples() - start);
-
-        for (auto& lane : lanes)
-            processBlockOf (lane, input, output, start, length, midi);
+        processBlocksFrom (input, output, start, midi);
 
         if (progress)
-            progress ((double) (start + length) / (double) input.getNumSamples());
+            progress ((double) juce::jmin (start + samplesPerBlock, input.getNumSamples()) / (double) input.getNumSamples());
     }
 
     return output;
+}
+
+void PluginRunner::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output)
+{
+    output.setSize (numChannels, input.getNumSamples(), false, false, true);
+    output.clear();
+
+    for (int start = 0; start < input.getNumSamples(); start += samplesPerBlock)
+        processBlocksFrom (input, output, start, {});
+}
+
+// Every lane's block that starts at this sample.
+void PluginRunner::processBlocksFrom (const juce::AudioBuffer<float>& input,
+                                      juce::AudioBuffer<float>& output,
+                                      int start,
+                                      const juce::MidiBuffer& midi)
+{
+    const auto length = juce::jmin (samplesPerBlock, input.getNumSamples() - start);
+
+    for (auto& lane : lanes)
+        processBlockOf (lane, input, output, start, length, midi);
 }
 
 void PluginRunner::processBlockOf (Lane& lane,

@@ -30,6 +30,10 @@ public:
                                       const juce::MidiBuffer& midi = {},
                                       const Progress& progress = {});
 
+    // The same into a buffer of the caller's, sized to the input: a stream of blocks
+    // played one stretch at a time allocates nothing for each stretch.
+    void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output);
+
     // The time spent inside the plug-ins' processBlock since construction: their own
     // work and that of the framework's hosting layer, but none of the runner's.
     std::chrono::nanoseconds timeInPlugins() const { return timeInProcessBlock; }
@@ -47,6 +51,10 @@ private:
         juce::AudioBuffer<float> block;
     };
 
+    void processBlocksFrom (const juce::AudioBuffer<float>& input,
+                            juce::AudioBuffer<float>& output,
+                            int start,
+                            const juce::MidiBuffer& midi);
     void processBlockOf (Lane& lane,
                          const juce::AudioBuffer<float>& input,
                          juce::AudioBuffer<float>& output,

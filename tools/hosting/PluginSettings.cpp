@@ -2,6 +2,8 @@
 
 #include "ParameterUnits.h"
 #include "PluginHost.h"
+#include "StateBlock.h"
+#include "presets/PresetFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,31 +27,36 @@ PluginSettings::PluginSettings (const std::vector<juce::AudioPluginInstance*>& i
 
 juce::Result PluginSettings::applyPreset (const juce::File& presetFile)
 {
-    if (! presetFile.existsAsFile())
-        return juce::Result::fail ("cannot read the preset " + presetFile.getFullPathName() + ": no such file");
+    const auto& plugin = *instances.front();
 
-    const auto preset = juce::XmlDocument::parse (presetFile);
+    if (! PluginHost::isFerrovex (plugin))
+        return juce::Result::fail (presetFile.getFileName() + " is a Ferrovex preset, and " + plugin.getName() + " is not Ferrovex");
 
-    if (preset == nullptr || ! preset->getTagName().equalsIgnoreCase ("Ferrovex_State"))
-        return juce::Result::fail (presetFile.getFullPathName() + " is not a Ferrovex preset");
+    const auto preset = PresetFile::read (presetFile);
 
-    for (const auto* setting : preset->getChildWithTagNameIterator ("PARAM"))
+    if (preset.state == nullptr)
+        return juce::Result::fail ("cannot use the preset " + presetFile.getFullPathName() + ": " + preset.problem);
+
+    // As the plug-in loads a preset: every child that names a parameter and has a value
+    // sets it, in order, with the number read and limited as the plug-in reads it.
+    int settingsApplied = 0;
+
+    for (const auto* setting : preset.state->getChildIterator())
     {
         const auto id = setting->getStringAttribute ("id");
-        const auto parameters = findInEach ([&id] (const auto& plugin) { return PluginHost::findParameter (plugin, id); });
+        const auto parameters = findInEach ([&id] (const auto& instance) { return PluginHost::findParameter (instance, id); });
 
         if (parameters.front() == nullptr || ! setting->hasAttribute ("value"))
             continue;
 
-        const auto conversion = ParameterUnits::toNormalised (*parameters.front(),
-                                                              setting->getStringAttribute ("value"),
-                                                              ParameterUnits::OutOfRange::clamp);
-
-        if (conversion.error.isNotEmpty())
-            return juce::Result::fail (presetFile.getFileName() + ", " + id + ": " + conversion.error);
-
-        setAll (parameters, conversion.normalised);
+        const auto number = StateBlock::readValue (setting->getStringAttribute ("value"));
+        setAll (parameters, ParameterUnits::toNormalised (*parameters.front(), number, ParameterUnits::OutOfRange::clamp).normalised);
+        ++settingsApplied;
     }
+
+    if (settingsApplied == 0)
+        return juce::Result::fail ("cannot use the preset " + presetFile.getFullPathName() + ": it sets no parameter of "
+                                   + plugin.getName());
 
     return juce::Result::ok();
 }

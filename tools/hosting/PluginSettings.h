@@ -13,9 +13,11 @@ class PluginSettings
 public:
     explicit PluginSettings (const std::vector<juce::AudioPluginInstance*>& instancesToSet);
 
-    // A Ferrovex preset file, loaded as the plug-in loads its presets: parameters it
-    // does not name keep their values, unknown identifiers are ignored and values
-    // beyond a range are limited to it.
+    // A Ferrovex preset file, read and checked by the plug-in's own preset reader and
+    // applied as the plug-in applies it: parameters it does not name keep their values,
+    // unknown identifiers are ignored and values beyond a range are limited to it. Fails
+    // for a file that is not a preset, for a preset that sets no parameter, and for a
+    // plug-in that is not Ferrovex.
     juce::Result applyPreset (const juce::File& presetFile);
 
     // By identifier, in the parameter's own units; a value beyond the range is refused.

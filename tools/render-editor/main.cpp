@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "FerrovexAudioProcessor.h"
+#include "presets/PresetLibrary.h"
 
 namespace
 {
@@ -47,19 +48,13 @@ juce::File useTemporaryHome()
     return home;
 }
 
-bool loadPreset (FerrovexAudioProcessor& processor, const juce::File& preset)
-{
-    const auto xml = juce::parseXML (preset);
-    return xml != nullptr && processor.replaceStateFromXml (*xml);
-}
-
 // An invalid image when the preset cannot be loaded.
 juce::Image renderEditor (const Options& options)
 {
     // On the heap, as a host creates it.
     const auto processorOwner = std::make_unique<FerrovexAudioProcessor>();
     auto& processor = *processorOwner;
-    if (options.preset != juce::File() && ! loadPreset (processor, options.preset))
+    if (options.preset != juce::File() && ! PresetLibrary (processor).loadPreset (options.preset))
         return {};
 
     const auto width = options.width;

@@ -1,29 +1,21 @@
 #include "RenderJob.h"
 
 #include "DemoSignal.h"
-#include "InputAudio.h"
-#include "PendingOutput.h"
+#include "FileIdentity.h"
 #include "PluginHost.h"
 #include "PluginRunner.h"
 #include "PluginSettings.h"
 #include "ProgressBar.h"
-#include "SignalLevels.h"
 #include "WaveformPlot.h"
 
+#include <cmath>
 #include <ctime>
 
 namespace
 {
-juce::AudioBuffer<float> withSilenceAppended (const juce::AudioBuffer<float>& signal, int extraSamples)
-{
-    juce::AudioBuffer<float> longer (signal.getNumChannels(), signal.getNumSamples() + extraSamples);
-    longer.clear();
-
-    for (int channel = 0; channel < signal.getNumChannels(); ++channel)
-        longer.copyFrom (channel, 0, signal, channel, 0, signal.getNumSamples());
-
-    return longer;
-}
+// About a fifth of a second at 44.1 kHz: few enough reads and writes to stream quickly,
+// little enough memory for any length.
+constexpr int framesPerChunk = 8192;
 
 double processorSeconds() { return (double) std::clock() / CLOCKS_PER_SEC; }
 
@@ -36,25 +28,26 @@ std::vector<juce::AudioPluginInstance*> pointersTo (const std::vector<std::uniqu
 
     return pointers;
 }
+
+struct NamedFile
+{
+    const char* option;
+    juce::File file;
+};
 } // namespace
 
-RenderJob::RenderJob (RenderOptions optionsToRun) : options (std::move (optionsToRun)) {}
+RenderJob::RenderJob (RenderOptions optionsToRun) : options (std::move (optionsToRun)), audioOutput (options.output) {}
 
 juce::Result RenderJob::run (juce::String& summary)
 {
-    if (const auto read = readInput(); read.failed())
-        return read;
+    if (const auto opened = openInput(); opened.failed())
+        return opened;
 
-    PendingOutput audioFile (options.output);
-    std::optional<PendingOutput> plotFile;
-    std::vector<PendingOutput*> outputs { &audioFile };
+    if (const auto checked = checkOutputPaths(); checked.failed())
+        return checked;
 
-    if (options.plot != juce::File())
-        outputs.push_back (&plotFile.emplace (options.plot));
-
-    for (auto* pending : outputs)
-        if (const auto prepared = pending->prepare(); prepared.failed())
-            return prepared;
+    if (const auto prepared = prepareOutputs(); prepared.failed())
+        return prepared;
 
     PluginHost host;
     const auto plugin = options.plugin.isNotEmpty() ? options.plugin : PluginHost::vst3Bundle().getFullPathName();
@@ -63,81 +56,96 @@ juce::Result RenderJob::run (juce::String& summary)
     if (instances.empty())
         return juce::Result::fail ("cannot load the plug-in " + plugin + ": " + host.lastError());
 
+    // Prepared first and set up afterwards, as a DAW does: some hosted formats set
+    // their controls anew when they are prepared.
+    PluginRunner runner (pointersTo (instances), sampleRate, options.blockSize, options.bpm);
+
     if (const auto configured = configure (pointersTo (instances)); configured.failed())
         return configured;
 
-    const auto played = withSilenceAppended (input, juce::roundToInt (options.tailSeconds * sampleRate));
-    Timing timing;
-    const auto output = play (pointersTo (instances), played, timing);
+    if (const auto rendered = render (runner); rendered.failed())
+        return rendered;
 
-    if (const auto written = audioFile.writeWav (output, sampleRate); written.failed())
-        return written;
+    if (const auto finished = finishOutputs(); finished.failed())
+        return finished;
 
-    if (plotFile)
-        if (const auto drawn = plotFile->writePng (WaveformPlot::draw (played, output, sampleRate)); drawn.failed())
-            return drawn;
-
-    for (auto* pending : outputs)
-        if (const auto published = pending->publish(); published.failed())
-            return published;
-
-    summary = summarise (output, played.getNumSamples(), timing);
+    summary = summarise();
     return juce::Result::ok();
 }
 
-juce::AudioBuffer<float> RenderJob::play (const std::vector<juce::AudioPluginInstance*>& instances,
-                                          const juce::AudioBuffer<float>& played,
-                                          Timing& timing) const
-{
-    PluginRunner runner (instances, sampleRate, options.blockSize, options.bpm);
-    ProgressBar progressBar (played.getNumSamples() / sampleRate);
-
-    const auto processorStart = processorSeconds();
-    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    auto output = runner.process (played, {}, [&progressBar] (double done) { progressBar.show (done); });
-
-    timing.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
-    timing.processorSeconds = processorSeconds() - processorStart;
-    timing.inPlugin = runner.timeInPlugins();
-    return output;
-}
-
-juce::String RenderJob::summarise (const juce::AudioBuffer<float>& output, int numSamples, const Timing& timing) const
-{
-    const auto seconds = numSamples / sampleRate;
-    const auto plot = options.plot != juce::File() ? " + " + options.plot.getFileName() : juce::String();
-
-    return describeInput() + " -> " + options.output.getFileName() + plot
-         + " | in " + SignalLevels::of (input).describe()
-         + " | out " + SignalLevels::of (output).describe()
-         + " | " + juce::String (seconds, 2) + " s of audio at " + juce::String (juce::roundToInt (sampleRate)) + " Hz"
-         + ", CPU " + juce::String (timing.processorSeconds, 3) + " s"
-         + ", " + juce::String (seconds / juce::jmax (timing.wallSeconds, 1.0e-9), 1) + "x realtime"
-         + ", " + juce::String ((double) timing.inPlugin.count() / numSamples, 1) + " ns per stereo frame in the plug-in";
-}
-
-juce::Result RenderJob::readInput()
+juce::Result RenderJob::openInput()
 {
     if (options.input == juce::File())
     {
         sampleRate = options.sampleRate.value_or (RenderOptions::demoSampleRate);
-        input = DemoSignal::generate (sampleRate, options.bpm);
+        demoSignal = DemoSignal::generate (sampleRate, options.bpm);
         return juce::Result::ok();
     }
 
-    auto audio = InputAudio::read (options.input);
+    juce::String error;
+    inputFile = AudioFileReader::open (options.input, RenderOptions::lowestSampleRate, RenderOptions::highestSampleRate, error);
 
-    if (audio.error.isNotEmpty())
-        return juce::Result::fail (audio.error);
+    if (inputFile == nullptr)
+        return juce::Result::fail (error);
 
-    if (options.sampleRate && *options.sampleRate != audio.sampleRate)
-        return juce::Result::fail (options.input.getFileName() + " is at " + juce::String (juce::roundToInt (audio.sampleRate))
+    sampleRate = inputFile->getSampleRate();
+
+    if (options.sampleRate && *options.sampleRate != sampleRate)
+        return juce::Result::fail (options.input.getFileName() + " is at " + juce::String (juce::roundToInt (sampleRate))
                                    + " Hz and plays at its own rate: leave out --rate or give --rate "
-                                   + juce::String (juce::roundToInt (audio.sampleRate)));
+                                   + juce::String (juce::roundToInt (sampleRate)));
 
-    input = std::move (audio.samples);
-    sampleRate = audio.sampleRate;
     return juce::Result::ok();
+}
+
+// By what the file system says the paths lead to, not by how they are spelt, so that
+// no link, relative path or second name lets an output replace an input.
+juce::Result RenderJob::checkOutputPaths() const
+{
+    std::vector<NamedFile> inputs, outputs { { "--out", options.output } };
+
+    if (options.input != juce::File())
+        inputs.push_back ({ "--in", options.input });
+
+    if (options.preset != juce::File())
+        inputs.push_back ({ "--preset", options.preset });
+
+    if (options.plot != juce::File())
+        outputs.push_back ({ "--plot", options.plot });
+
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        const auto identity = FileIdentity::of (outputs[i].file);
+        const auto refusal = "cannot write " + outputs[i].file.getFullPathName() + " (" + outputs[i].option + "): ";
+
+        for (const auto& input : inputs)
+            if (identity == FileIdentity::of (input.file))
+                return juce::Result::fail (refusal + "it is the file given to " + input.option + ", which would be lost");
+
+        for (size_t j = 0; j < i; ++j)
+            if (identity == FileIdentity::of (outputs[j].file))
+                return juce::Result::fail (refusal + "it is the file given to " + outputs[j].option + " as well");
+    }
+
+    return AudioFileWriter::checkExtension (options.output);
+}
+
+juce::Result RenderJob::prepareOutputs()
+{
+    if (const auto prepared = audioOutput.prepare(); prepared.failed())
+        return prepared;
+
+    juce::String error;
+    writer = AudioFileWriter::open (audioOutput, sampleRate, error);
+
+    if (writer == nullptr)
+        return juce::Result::fail (error);
+
+    if (options.plot == juce::File())
+        return juce::Result::ok();
+
+    plotData.emplace (WaveformPlot::plotColumns, expectedLength());
+    return plotOutput.emplace (options.plot).prepare();
 }
 
 // The preset first, so that single settings can change what it sets.
@@ -160,7 +168,139 @@ juce::Result RenderJob::configure (const std::vector<juce::AudioPluginInstance*>
     return juce::Result::ok();
 }
 
+// The input and then the tail, in chunks of whole blocks, so that every block but the
+// last is as long as the host's blocks.
+juce::Result RenderJob::render (PluginRunner& runner)
+{
+    runner.process (PluginRunner::silence (preRollFrames()));
+
+    auto tailFramesLeft = tailFrames();
+    const auto expectedFrames = expectedLength();
+    ProgressBar progressBar ((double) expectedFrames / sampleRate);
+
+    const auto chunkFrames = options.blockSize * juce::jmax (1, framesPerChunk / options.blockSize);
+    juce::AudioBuffer<float> played (PluginRunner::numChannels, chunkFrames), output (PluginRunner::numChannels, chunkFrames);
+    auto inputEnded = false;
+
+    const auto inPluginBefore = runner.timeInPlugins();
+    const auto processorStart = processorSeconds();
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+
+    for (;;)
+    {
+        played.setSize (PluginRunner::numChannels, chunkFrames, false, false, true);
+        int framesOfInput = 0;
+
+        if (! inputEnded)
+        {
+            if (const auto read = readInput (played, chunkFrames, framesOfInput); read.failed())
+                return read;
+
+            inputEnded = framesOfInput < chunkFrames;
+        }
+
+        const auto framesOfTail = (int) juce::jmin ((juce::int64) (chunkFrames - framesOfInput), tailFramesLeft);
+        const auto numFrames = framesOfInput + framesOfTail;
+
+        if (numFrames == 0)
+            break;
+
+        tailFramesLeft -= framesOfTail;
+        played.clear (framesOfInput, framesOfTail);
+        played.setSize (PluginRunner::numChannels, numFrames, true, false, true);
+        inputLevels.add (played, framesOfInput);
+
+        runner.process (played, output);
+
+        if (const auto written = writer->write (output, numFrames); written.failed())
+            return written;
+
+        outputLevels.add (output, numFrames);
+
+        if (plotData)
+            plotData->add (played, output, numFrames);
+
+        framesRendered += numFrames;
+        progressBar.show ((double) framesRendered / (double) juce::jmax ((juce::int64) 1, expectedFrames));
+    }
+
+    timing.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    timing.processorSeconds = processorSeconds() - processorStart;
+    timing.inPlugin = runner.timeInPlugins() - inPluginBefore;
+    return juce::Result::ok();
+}
+
+juce::Result RenderJob::readInput (juce::AudioBuffer<float>& block, int numFrames, int& framesRead)
+{
+    if (inputFile != nullptr)
+        return inputFile->read (block, numFrames, framesRead);
+
+    framesRead = juce::jmin (numFrames, demoSignal.getNumSamples() - demoFramesRead);
+
+    for (int channel = 0; channel < PluginRunner::numChannels; ++channel)
+        block.copyFrom (channel, 0, demoSignal, channel, demoFramesRead, framesRead);
+
+    demoFramesRead += framesRead;
+    return juce::Result::ok();
+}
+
+juce::Result RenderJob::finishOutputs()
+{
+    if (const auto finished = writer->finish(); finished.failed())
+        return finished;
+
+    if (plotData)
+    {
+        plotData->finish();
+        juce::MemoryOutputStream png;
+
+        if (! juce::PNGImageFormat().writeImageToStream (WaveformPlot::draw (*plotData, sampleRate), png))
+            return plotOutput->cannotWrite ("the picture could not be encoded");
+
+        if (const auto written = plotOutput->write (png.getData(), png.getDataSize()); written.failed())
+            return written;
+    }
+
+    if (const auto published = audioOutput.publish(); published.failed())
+        return published;
+
+    return plotOutput ? plotOutput->publish() : juce::Result::ok();
+}
+
+juce::String RenderJob::summarise() const
+{
+    const auto seconds = (double) framesRendered / sampleRate;
+    const auto frames = (double) juce::jmax ((juce::int64) 1, framesRendered);
+    const auto plot = options.plot != juce::File() ? " + " + options.plot.getFileName() : juce::String();
+
+    return describeInput() + " -> " + options.output.getFileName() + plot
+         + " | in " + inputLevels.describe()
+         + " | out " + outputLevels.describe()
+         + " | " + juce::String (seconds, 2) + " s of audio at " + juce::String (juce::roundToInt (sampleRate)) + " Hz"
+         + ", CPU " + juce::String (timing.processorSeconds, 3) + " s"
+         + ", " + juce::String (seconds / juce::jmax (timing.wallSeconds, 1.0e-9), 1) + "x realtime"
+         + ", " + juce::String ((double) timing.inPlugin.count() / frames, 1) + " ns per stereo frame in the plug-in";
+}
+
 juce::String RenderJob::describeInput() const
 {
-    return options.input == juce::File() ? juce::String ("demo signal") : options.input.getFileName();
+    if (inputFile == nullptr)
+        return "demo signal";
+
+    const auto channels = inputFile->getNumChannels();
+    return options.input.getFileName() + (channels > 2 ? " (channels 1 and 2 of " + juce::String (channels) + ")" : juce::String());
+}
+
+juce::int64 RenderJob::tailFrames() const { return std::llround (options.tailSeconds * sampleRate); }
+
+juce::int64 RenderJob::expectedLength() const
+{
+    const auto inputFrames = inputFile != nullptr ? inputFile->getLengthInFrames() : (juce::int64) demoSignal.getNumSamples();
+    return inputFrames + tailFrames();
+}
+
+int RenderJob::preRollFrames() const
+{
+    const auto blocks = (int) std::ceil (preRollSeconds * sampleRate / options.blockSize);
+    return blocks * options.blockSize;
 }

@@ -80,7 +80,7 @@ private:
         else if (option == "--set-normalised")
             assignment (option, options.normalisedSettings);
         else if (option == "--rate")
-            options.sampleRate = number (option, 8000.0, 384000.0);
+            options.sampleRate = number (option, RenderOptions::lowestSampleRate, RenderOptions::highestSampleRate);
         else if (option == "--block")
             options.blockSize = (int) number (option, 1.0, 8192.0);
         else if (option == "--bpm")
@@ -137,13 +137,19 @@ RenderOptions::Parsed RenderOptions::parse (const juce::StringArray& arguments)
 
 juce::String RenderOptions::usage()
 {
-    return "Usage: ferrovex-render [--in input.wav] --out output.wav [options]\n"
-           "Renders audio offline through a plug-in hosted as a DAW hosts it, and writes a\n"
-           "32-bit float WAV file. Without an input file it renders a built-in demo signal\n"
-           "(drum hits and a chord).\n"
+    return "Usage: ferrovex-render [--in input] --out output.wav [options]\n"
+           "Renders audio offline through a plug-in hosted as a DAW hosts it. Without an input\n"
+           "file it renders a built-in demo signal (drum hits and a chord). The plug-in runs on\n"
+           "silence for a moment first, unrecorded, so the render starts as a DAW export does.\n"
+           "Outputs appear only when complete, never in place of an input or of each other.\n"
            "\n"
-           "  --in FILE              the audio to process (WAV or AIFF); also the first plain argument\n"
-           "  --out FILE             the WAV file to write (required)\n"
+           "  --in FILE              the audio to process: WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3\n"
+           "                         and whatever else libsndfile reads; also the first plain\n"
+           "                         argument. A mono file plays on both channels, a file with\n"
+           "                         more channels gives its first two\n"
+           "  --out FILE             the audio file to write, in the format its extension names:\n"
+           "                         .wav (32-bit float), .flac (24-bit), .aiff (32-bit float),\n"
+           "                         .ogg (Vorbis), .opus or .mp3 (required)\n"
            "  --plot FILE            also draw the input and output waveforms and the output's\n"
            "                         spectrogram into a PNG file\n"
            "  --plugin PATH|URI      a VST3 bundle or an installed LV2 plug-in's URI\n"
@@ -153,8 +159,8 @@ juce::String RenderOptions::usage()
            "                         switch by index or label), e.g. --set delay1_time=375\n"
            "  --set-normalised NAME=VALUE\n"
            "                         a parameter by name or identifier, 0 to 1, for any plug-in\n"
-           "  --rate HZ              sample rate of the demo signal (default 48000); an input\n"
-           "                         file plays at its own rate\n"
+           "  --rate HZ              sample rate of the demo signal, 8000 to 384000 (default\n"
+           "                         48000); an input file plays at its own rate\n"
            "  --block N              samples per block (default 512)\n"
            "  --bpm N                tempo the host reports to the plug-in (default 120)\n"
            "  --tail SECONDS         silence appended so the echoes ring out (default 2)\n"

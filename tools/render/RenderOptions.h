@@ -12,7 +12,7 @@ struct RenderOptions
     using Assignment = std::pair<juce::String, juce::String>; // name or identifier, value text
 
     juce::File input;        // none: the built-in demo signal
-    juce::File output;
+    juce::File output;       // its extension chooses the format
     juce::File plot;         // none: no picture
     juce::String plugin;     // a VST3 bundle's path or an LV2 URI; empty: the Ferrovex VST3 of this build
     juce::File preset;       // none: the plug-in's defaults
@@ -25,6 +25,10 @@ struct RenderOptions
     bool showHelp = false;
 
     static constexpr double demoSampleRate = 48000.0;
+
+    // The sample rates the renderer plays, given by --rate or by an input file.
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 384000.0;
 
     struct Parsed;
 

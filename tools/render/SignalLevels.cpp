@@ -12,28 +12,25 @@ juce::String decibelText (float decibels)
 }
 } // namespace
 
-SignalLevels SignalLevels::of (const juce::AudioBuffer<float>& signal)
+void SignalLevels::add (const juce::AudioBuffer<float>& signal, int numSamples)
 {
-    double sumOfSquares = 0.0;
-    float peak = 0.0f;
-
     for (int channel = 0; channel < signal.getNumChannels(); ++channel)
     {
         const auto* samples = signal.getReadPointer (channel);
 
-        for (int i = 0; i < signal.getNumSamples(); ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             sumOfSquares += (double) samples[i] * samples[i];
             peak = juce::jmax (peak, std::abs (samples[i]));
         }
     }
 
-    const auto count = juce::jmax (1, signal.getNumChannels() * signal.getNumSamples());
-    const auto rms = (float) std::sqrt (sumOfSquares / count);
-    return { juce::Decibels::gainToDecibels (peak, silenceDb), juce::Decibels::gainToDecibels (rms, silenceDb) };
+    numValues += (juce::int64) signal.getNumChannels() * numSamples;
 }
 
 juce::String SignalLevels::describe() const
 {
-    return "peak " + decibelText (peakDb) + " dBFS, RMS " + decibelText (rmsDb) + " dBFS";
+    const auto rms = (float) std::sqrt (sumOfSquares / (double) juce::jmax ((juce::int64) 1, numValues));
+    return "peak " + decibelText (juce::Decibels::gainToDecibels (peak, silenceDb)) + " dBFS, RMS "
+         + decibelText (juce::Decibels::gainToDecibels (rms, silenceDb)) + " dBFS";
 }

@@ -2,14 +2,18 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Peak and RMS level of a signal over all its channels, in dB relative to full scale.
-struct SignalLevels
+// Peak and RMS level of a signal over all its channels, in dB relative to full scale,
+// gathered block by block.
+class SignalLevels
 {
-    float peakDb = 0.0f;
-    float rmsDb = 0.0f;
-
-    static SignalLevels of (const juce::AudioBuffer<float>& signal);
+public:
+    void add (const juce::AudioBuffer<float>& signal, int numSamples);
 
     // "peak -3.1 dBFS, RMS -17.9 dBFS"; silence reads -inf.
     juce::String describe() const;
+
+private:
+    double sumOfSquares = 0.0;
+    float peak = 0.0f;
+    juce::int64 numValues = 0;
 };

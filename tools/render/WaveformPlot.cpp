@@ -1,7 +1,5 @@
 #include "WaveformPlot.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <cmath>
 
 namespace
@@ -11,10 +9,6 @@ const auto panel = juce::Colour (0xff1d2026);
 const auto gridLine = juce::Colour (0xff343842);
 const auto caption = juce::Colour (0xffc8ccd4);
 
-constexpr int margin = 48;
-constexpr int fftOrder = 11;
-constexpr int fftSize = 1 << fftOrder;
-constexpr float quietestDb = -100.0f;
 constexpr double lowestHz = 30.0;
 
 juce::Rectangle<int> titled (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
@@ -26,52 +20,30 @@ juce::Rectangle<int> titled (juce::Graphics& g, juce::Rectangle<int> area, const
     g.fillRect (area);
     return area;
 }
-
-// The spectrum around one sample position of the left and right channels' mean, in dB.
-std::vector<float> spectrumAt (const juce::AudioBuffer<float>& signal, int centre, juce::dsp::FFT& fft, const std::vector<float>& window)
-{
-    std::vector<float> data (2 * fftSize, 0.0f);
-
-    for (int i = 0; i < fftSize; ++i)
-    {
-        const auto sample = centre - fftSize / 2 + i;
-
-        if (sample >= 0 && sample < signal.getNumSamples())
-            data[(size_t) i] = window[(size_t) i] * 0.5f * (signal.getSample (0, sample) + signal.getSample (1, sample));
-    }
-
-    fft.performFrequencyOnlyForwardTransform (data.data());
-
-    // A full-scale sine through the Hann window peaks at a quarter of the size.
-    for (auto& magnitude : data)
-        magnitude = juce::Decibels::gainToDecibels (magnitude / (fftSize / 4.0f), quietestDb);
-
-    return data;
-}
 } // namespace
 
-juce::Image WaveformPlot::draw (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate)
+juce::Image WaveformPlot::draw (const PlotData& data, double sampleRate)
 {
     juce::Image image (juce::Image::RGB, width, height, true);
     juce::Graphics g (image);
     g.fillAll (background);
 
     auto area = juce::Rectangle<int> (width, height).reduced (margin, 16);
-    area.removeFromLeft (12);
-    const auto seconds = output.getNumSamples() / sampleRate;
+    area.removeFromLeft (axisGap);
+    const auto seconds = (double) data.getLength() / sampleRate;
     const auto rowHeight = (area.getHeight() - 3 * 30) / 4;
 
     const auto inputArea = titled (g, area.removeFromTop (rowHeight + 22), "Input");
-    drawWaveform (g, input, inputArea, juce::Colour (0xff5fa8ff));
+    drawWaveform (g, data, PlotData::input, inputArea, juce::Colour (0xff5fa8ff));
     area.removeFromTop (8);
 
     const auto outputArea = titled (g, area.removeFromTop (rowHeight + 22), "Output");
-    drawWaveform (g, output, outputArea, juce::Colour (0xffff9a3c));
+    drawWaveform (g, data, PlotData::output, outputArea, juce::Colour (0xffff9a3c));
     drawTimeAxis (g, outputArea, seconds);
     area.removeFromTop (30);
 
     const auto spectrogramArea = titled (g, area.removeFromTop (area.getHeight() - 24), "Output spectrogram (30 Hz to Nyquist, -100 to 0 dBFS)");
-    drawSpectrogram (image, output, spectrogramArea, sampleRate);
+    drawSpectrogram (image, data, spectrogramArea, sampleRate);
     drawFrequencyAxis (g, spectrogramArea, sampleRate);
     drawTimeAxis (g, spectrogramArea, seconds);
     return image;
@@ -79,7 +51,8 @@ juce::Image WaveformPlot::draw (const juce::AudioBuffer<float>& input, const juc
 
 // Each pixel column shows the lowest and highest sample of the stretch it covers.
 void WaveformPlot::drawWaveform (juce::Graphics& g,
-                                 const juce::AudioBuffer<float>& signal,
+                                 const PlotData& data,
+                                 PlotData::Signal signal,
                                  juce::Rectangle<int> area,
                                  juce::Colour colour)
 {
@@ -89,15 +62,13 @@ void WaveformPlot::drawWaveform (juce::Graphics& g,
     g.drawHorizontalLine (area.getCentreY(), (float) area.getX(), (float) area.getRight());
     g.setColour (colour);
 
-    for (int channel = 0; channel < juce::jmin (2, signal.getNumChannels()); ++channel)
+    for (int channel = 0; channel < 2; ++channel)
     {
         const auto lane = area.withHeight (halfHeight).withY (area.getY() + channel * halfHeight);
 
         for (int x = 0; x < area.getWidth(); ++x)
         {
-            const auto from = (int) ((int64_t) x * signal.getNumSamples() / area.getWidth());
-            const auto to = juce::jmax (from + 1, (int) ((int64_t) (x + 1) * signal.getNumSamples() / area.getWidth()));
-            const auto range = signal.findMinMax (channel, from, juce::jmin (to, signal.getNumSamples()) - from);
+            const auto range = data.rangeAt (signal, channel, x);
             const auto top = lane.getCentreY() - juce::jlimit (-1.0f, 1.0f, range.getEnd()) * (float) lane.getHeight() / 2.0f;
             const auto bottom = lane.getCentreY() - juce::jlimit (-1.0f, 1.0f, range.getStart()) * (float) lane.getHeight() / 2.0f;
             g.drawVerticalLine (lane.getX() + x, top, juce::jmax (top + 1.0f, bottom));
@@ -105,45 +76,51 @@ void WaveformPlot::drawWaveform (juce::Graphics& g,
     }
 }
 
-void WaveformPlot::drawSpectrogram (juce::Image& image,
-                                    const juce::AudioBuffer<float>& signal,
-                                    juce::Rectangle<int> area,
-                                    double sampleRate)
+void WaveformPlot::drawSpectrogram (juce::Image& image, const PlotData& data, juce::Rectangle<int> area, double sampleRate)
 {
-    juce::dsp::FFT fft (fftOrder);
-    std::vector<float> window (fftSize);
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), fftSize, juce::dsp::WindowingFunction<float>::hann, false);
-
     const auto nyquist = sampleRate / 2.0;
+    constexpr auto quietestDb = PlotData::quietestDb;
 
     for (int x = 0; x < area.getWidth(); ++x)
     {
-        const auto centre = (int) ((int64_t) x * signal.getNumSamples() / area.getWidth());
-        const auto spectrum = spectrumAt (signal, centre, fft, window);
+        const auto& spectrum = data.spectrumAt (x);
 
         for (int y = 0; y < area.getHeight(); ++y)
         {
             const auto proportionUp = 1.0 - (double) y / area.getHeight();
             const auto hz = lowestHz * std::pow (nyquist / lowestHz, proportionUp);
-            const auto bin = juce::jlimit (0, fftSize / 2, juce::roundToInt (hz / sampleRate * fftSize));
+            const auto bin = juce::jlimit (0, PlotData::fftSize / 2, juce::roundToInt (hz / sampleRate * PlotData::fftSize));
             const auto level = (spectrum[(size_t) bin] - quietestDb) / -quietestDb;
             image.setPixelAt (area.getX() + x, area.getY() + y, heat (juce::jlimit (0.0f, 1.0f, level)));
         }
     }
 }
 
+// A mark every round number of seconds or minutes, a dozen at the most, however long
+// the render.
 void WaveformPlot::drawTimeAxis (juce::Graphics& g, juce::Rectangle<int> area, double seconds)
 {
-    const auto step = seconds > 30.0 ? 10.0 : (seconds > 8.0 ? 2.0 : 1.0);
+    constexpr int mostMarks = 12;
+    double step = 1.0;
+
+    for (const auto candidate : { 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0 })
+    {
+        step = candidate;
+
+        if (seconds / step <= mostMarks)
+            break;
+    }
+
     g.setFont (12.0f);
 
     for (double t = 0.0; t <= seconds; t += step)
     {
         const auto x = area.getX() + (int) (t / seconds * area.getWidth());
+        const auto label = step >= 60.0 ? juce::String (juce::roundToInt (t / 60.0)) + " min" : juce::String (juce::roundToInt (t)) + " s";
         g.setColour (gridLine);
         g.drawVerticalLine (x, (float) area.getBottom(), (float) area.getBottom() + 4.0f);
         g.setColour (caption);
-        g.drawText (juce::String (juce::roundToInt (t)) + " s", x - 30, area.getBottom() + 4, 60, 16, juce::Justification::centred);
+        g.drawText (label, x - 30, area.getBottom() + 4, 60, 16, juce::Justification::centred);
     }
 }
 
