@@ -43,14 +43,17 @@ juce::String loadAndSetUp (Participant& participant, PluginHost& host, const Pee
     for (const auto& instance : participant.instances)
         pointers.push_back (instance.get());
 
+    // Prepared first, as a DAW does: an LV2 plug-in's control ports take their values
+    // only once it is prepared, so settings made before would be lost.
+    participant.result.instances = (int) pointers.size();
+    participant.runner = std::make_unique<PluginRunner> (pointers, settings.sampleRate, settings.blockSize);
+
     PluginSettings pluginSettings (pointers);
 
     for (const auto& [identifier, value] : contender.settings)
         if (const auto set = pluginSettings.set (identifier, value); set.failed())
             return set.getErrorMessage();
 
-    participant.result.instances = (int) pointers.size();
-    participant.runner = std::make_unique<PluginRunner> (pointers, settings.sampleRate, settings.blockSize);
     return {};
 }
 
