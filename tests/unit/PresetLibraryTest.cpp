@@ -9,7 +9,8 @@ namespace
 class PresetLibraryTest : public PresetTestFixture
 {
 protected:
-    PresetLibrary library { processor };
+    // No factory folder: the presets folder holds only what each test puts there.
+    PresetLibrary library { processor, juce::File() };
 };
 
 // Records whether audio processing was suspended while a parameter changed.
@@ -227,4 +228,53 @@ TEST_F (PresetLibraryTest, installingFactoryPresetsNeverReplacesTheUsersFiles)
     EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFiles, "*.fvxp"), factoryPresets().size());
     processor.presetsFolder = target;
     EXPECT_EQ (library.findPresetNames().size(), factoryPresets().size());
+}
+
+TEST_F (PresetLibraryTest, openingTheLibraryCopiesMissingFactoryPresetsAndNothingElse)
+{
+    const auto factory = folder.getChildFile ("factory");
+    const auto user = folder.getChildFile ("user");
+    factory.createDirectory();
+    user.createDirectory();
+
+    const juce::String factoryPreset = R"(<Ferrovex_State><PARAM id="delay1_time" value="500"/></Ferrovex_State>)";
+    for (const auto* name : { "Kept.fvxp", "Missing.fvxp", "Linked.fvxp", "Notes.txt" })
+        factory.getChildFile (name).replaceWithText (factoryPreset);
+    factory.getChildFile ("Folder.fvxp").createDirectory();
+    ::mkfifo (factory.getChildFile ("Pipe.fvxp").getFullPathName().toRawUTF8(), 0600);
+    factory.getChildFile ("Huge.fvxp").replaceWithText (juce::String::repeatedString (" ", 2 << 20) + factoryPreset);
+
+    user.getChildFile ("Kept.fvxp").replaceWithText ("the user's own version");
+    user.getChildFile ("Nowhere").createSymbolicLink (user.getChildFile ("Linked.fvxp"), false);
+
+    processor.presetsFolder = user;
+    const PresetLibrary opened { processor, factory };
+
+    EXPECT_EQ (user.getChildFile ("Kept.fvxp").loadFileAsString(), "the user's own version");
+    EXPECT_EQ (user.getChildFile ("Missing.fvxp").loadFileAsString(), factoryPreset);
+    EXPECT_TRUE (user.getChildFile ("Linked.fvxp").isSymbolicLink()) << "a dangling link is the user's too";
+    EXPECT_FALSE (user.getChildFile ("Nowhere").exists()) << "nothing is written through a link";
+    EXPECT_EQ (opened.findPresetNames(), juce::StringArray ({ "Kept", "Linked", "Missing" }))
+        << "no folder, pipe, oversized file or other extension is copied";
+
+    // Opening again changes nothing, and a removed factory preset comes back.
+    user.getChildFile ("Missing.fvxp").deleteFile();
+    const PresetLibrary reopened { processor, factory };
+    EXPECT_EQ (user.getChildFile ("Missing.fvxp").loadFileAsString(), factoryPreset);
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+}
+
+TEST_F (PresetLibraryTest, factoryPresetsAreNeverWrittenBelowUsr)
+{
+    const auto factory = folder.getChildFile ("factory");
+    factory.createDirectory();
+    const auto name = "ferrovex-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".fvxp";
+    factory.getChildFile (name).replaceWithText ("<Ferrovex_State/>");
+
+    processor.presetsFolder = juce::File ("/usr/share");
+    const PresetLibrary opened { processor, factory };
+
+    const auto wouldBeCopy = juce::File ("/usr/share").getChildFile (name);
+    EXPECT_FALSE (wouldBeCopy.exists());
+    wouldBeCopy.deleteFile();
 }
