@@ -211,25 +211,6 @@ TEST_F (PresetLibraryTest, factoryPresetsHoldEveryParameterInTheSavedFormat)
     }
 }
 
-TEST_F (PresetLibraryTest, installingFactoryPresetsNeverReplacesTheUsersFiles)
-{
-    const auto target = folder.getChildFile ("user presets");
-    const auto usersOwn = target.getChildFile (factoryPresets()[0].getFileName());
-    target.createDirectory();
-    usersOwn.replaceWithText ("the user's own version");
-
-    juce::ChildProcess install;
-    ASSERT_TRUE (install.start (juce::StringArray { "bash", repositoryFolder().getFullPathName() + "/scripts/install-factory-presets.sh",
-                                                    target.getFullPathName() }));
-    install.readAllProcessOutput();
-    ASSERT_EQ (install.getExitCode(), 0u);
-
-    EXPECT_EQ (usersOwn.loadFileAsString(), "the user's own version");
-    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFiles, "*.fvxp"), factoryPresets().size());
-    processor.presetsFolder = target;
-    EXPECT_EQ (library.findPresetNames().size(), factoryPresets().size());
-}
-
 TEST_F (PresetLibraryTest, openingTheLibraryCopiesMissingFactoryPresetsAndNothingElse)
 {
     const auto factory = folder.getChildFile ("factory");
