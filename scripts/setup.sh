@@ -17,6 +17,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils lilv-utils valgrind
+  # the Debian package: manual page, Depends, checks
+  help2man dpkg-dev lintian
   "$@"
 )
 
