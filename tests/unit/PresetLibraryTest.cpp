@@ -183,11 +183,9 @@ TEST_F (PresetLibraryTest, resetSetsEveryParameterToItsDefaultAndKeepsTheName)
 
 namespace
 {
-juce::File repositoryFolder() { return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory(); }
-
 juce::Array<juce::File> factoryPresets()
 {
-    return repositoryFolder().getChildFile ("presets").findChildFiles (juce::File::findFiles, false, "*.fvxp");
+    return juce::File (FERROVEX_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.fvxp");
 }
 } // namespace
 
