@@ -21,6 +21,8 @@ packages=(
   xvfb xauth x11-utils lilv-utils valgrind
   # lv2_validate (lv2-dev) reads the LV2 data through sord_validate
   sordi
+  # the Debian package: manual page, Depends, checks
+  help2man dpkg-dev lintian
   "$@"
 )
 

@@ -10,9 +10,9 @@ namespace
 {
 PresetFile::Contents refusal (const juce::String& problem) { return { nullptr, problem }; }
 
-PresetFile::Contents tooLarge()
+juce::String tooLarge()
 {
-    return refusal ("it is larger than a preset can be (" + juce::String (PresetFile::maximumBytes / 1024) + " KB)");
+    return "it is larger than a preset can be (" + juce::String (PresetFile::maximumBytes / 1024) + " KB)";
 }
 
 bool isRegularFile (const juce::File& file)
@@ -34,28 +34,37 @@ juce::String whyNotARegularFile (const juce::File& file)
 }
 } // namespace
 
-PresetFile::Contents PresetFile::read (const juce::File& file)
+PresetFile::Bytes PresetFile::readBytes (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
-        return refusal ("no file");
+        return { {}, "no file" };
 
     if (! isRegularFile (file))
-        return refusal (whyNotARegularFile (file));
+        return { {}, whyNotARegularFile (file) };
 
     if (file.getSize() > maximumBytes)
-        return tooLarge();
+        return { {}, tooLarge() };
 
     juce::FileInputStream input (file);
     if (! input.openedOk())
-        return refusal ("it cannot be opened (" + input.getStatus().getErrorMessage().trim() + ")");
+        return { {}, "it cannot be opened (" + input.getStatus().getErrorMessage().trim() + ")" };
 
     // Bounded even after the size check, in case the file grows while it is read.
     juce::MemoryBlock data;
     input.readIntoMemoryBlock (data, (ssize_t) maximumBytes + 1);
     if ((juce::int64) data.getSize() > maximumBytes)
-        return tooLarge();
+        return { {}, tooLarge() };
 
-    auto xml = StateBlock::parseXmlText (static_cast<const char*> (data.getData()), data.getSize());
+    return { std::move (data), {} };
+}
+
+PresetFile::Contents PresetFile::read (const juce::File& file)
+{
+    const auto bytes = readBytes (file);
+    if (! bytes.data)
+        return refusal (bytes.problem);
+
+    auto xml = StateBlock::parseXmlText (static_cast<const char*> (bytes.data->getData()), bytes.data->getSize());
     if (xml == nullptr)
         return refusal ("it is not well-formed plain XML in UTF-8 (without a document type, nested at most "
                         + juce::String (StateBlock::maximumElementDepth) + " deep)");

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Reads a preset file as the plug-in accepts one, before anything is applied: a regular
 // file (never a pipe or a device, which would block or never end) of at most a
 // megabyte, holding XML that StateBlock parses (valid UTF-8, passing XmlPrecheck: no
@@ -18,6 +20,15 @@ public:
     };
 
     static Contents read (const juce::File& file);
+
+    // The file's bytes as they are, under the same rules for what may be read.
+    struct Bytes
+    {
+        std::optional<juce::MemoryBlock> data; // empty when the file may not be read
+        juce::String problem;
+    };
+
+    static Bytes readBytes (const juce::File& file);
 
     // A real preset is a few kilobytes; anything this big is not one, and is refused
     // before it is read.

@@ -2,8 +2,59 @@
 
 #include "presets/PresetFile.h"
 
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
+// Creates the file with this content only if nothing of that name exists, not even a
+// dangling link: the check and the creation are one step, so a file that appears
+// meanwhile is never replaced. A copy that fails half-way is removed again.
+bool createNewFile (const juce::File& target, const juce::MemoryBlock& content)
+{
+   #if JUCE_WINDOWS
+    juce::ignoreUnused (target, content);
+    return false;
+   #else
+    const auto path = target.getFullPathName();
+    const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return false;
+
+    auto remaining = content.getSize();
+    auto* bytes = static_cast<const char*> (content.getData());
+    while (remaining > 0)
+    {
+        const auto written = ::write (descriptor, bytes, remaining);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+
+        bytes += written;
+        remaining -= (size_t) written;
+    }
+
+    const auto closed = ::close (descriptor) == 0;
+    if (remaining == 0 && closed)
+        return true;
+
+    ::unlink (path.toRawUTF8());
+    return false;
+   #endif
+}
+
+// The package owns everything below /usr; the plug-in only ever reads there.
+bool isSystemFolder (const juce::File& folder)
+{
+    const juce::File systemRoot ("/usr");
+    return folder == systemRoot || folder.isAChildOf (systemRoot);
+}
+
 juce::XmlElement::TextFormat presetTextFormat()
 {
     juce::XmlElement::TextFormat format;
@@ -39,7 +90,31 @@ bool writeReplacing (const juce::XmlElement& xml, const juce::File& target)
 }
 } // namespace
 
-PresetLibrary::PresetLibrary (FerrovexAudioProcessor& processorToUse) : processor (processorToUse) {}
+PresetLibrary::PresetLibrary (FerrovexAudioProcessor& processorToUse, const juce::File& factoryPresetsFolder)
+    : processor (processorToUse)
+{
+    copyMissingFactoryPresets (factoryPresetsFolder);
+}
+
+juce::File PresetLibrary::systemFactoryPresetsFolder() { return juce::File ("/usr/share/ferrovex/presets"); }
+
+void PresetLibrary::copyMissingFactoryPresets (const juce::File& factoryPresetsFolder) const
+{
+    const auto& presetsFolder = processor.presetsFolder;
+    if (! factoryPresetsFolder.isDirectory() || ! presetsFolder.isDirectory() || isSystemFolder (presetsFolder)
+        || presetsFolder == factoryPresetsFolder)
+        return;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (factoryPresetsFolder, false, presetFileWildcard(), juce::File::findFiles))
+    {
+        const auto target = presetsFolder.getChildFile (entry.getFile().getFileName());
+        if (target.exists() || target.isSymbolicLink())
+            continue;
+
+        if (const auto content = PresetFile::readBytes (entry.getFile()).data)
+            createNewFile (target, *content);
+    }
+}
 
 juce::String PresetLibrary::presetFileWildcard() const { return "*." + processor.presetFileExtension; }
 

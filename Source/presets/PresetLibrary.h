@@ -7,7 +7,13 @@
 class PresetLibrary
 {
 public:
-    explicit PresetLibrary (FerrovexAudioProcessor&);
+    // Opening the library first copies each factory preset that the processor's presets
+    // folder lacks from the factory folder into it. A file already there, whatever it
+    // holds, is the user's and is never replaced, and nothing is written below /usr.
+    explicit PresetLibrary (FerrovexAudioProcessor&, const juce::File& factoryPresetsFolder = systemFactoryPresetsFolder());
+
+    // Where the installed package keeps the factory presets for every user.
+    static juce::File systemFactoryPresetsFolder();
 
     juce::String presetFileWildcard() const;
 
@@ -32,6 +38,7 @@ public:
     void resetToDefaults();
 
 private:
+    void copyMissingFactoryPresets (const juce::File& factoryPresetsFolder) const;
     juce::File neighbourPresetFile (const juce::StringArray& names, int step) const;
 
     FerrovexAudioProcessor& processor;

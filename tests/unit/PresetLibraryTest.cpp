@@ -9,7 +9,8 @@ namespace
 class PresetLibraryTest : public PresetTestFixture
 {
 protected:
-    PresetLibrary library { processor };
+    // No factory folder: the presets folder holds only what each test puts there.
+    PresetLibrary library { processor, juce::File() };
 };
 
 // Records whether audio processing was suspended while a parameter changed.
@@ -182,11 +183,9 @@ TEST_F (PresetLibraryTest, resetSetsEveryParameterToItsDefaultAndKeepsTheName)
 
 namespace
 {
-juce::File repositoryFolder() { return juce::File (FERROVEX_REPOSITORY); }
-
 juce::Array<juce::File> factoryPresets()
 {
-    return repositoryFolder().getChildFile ("presets").findChildFiles (juce::File::findFiles, false, "*.fvxp");
+    return juce::File (FERROVEX_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.fvxp");
 }
 } // namespace
 
@@ -210,21 +209,51 @@ TEST_F (PresetLibraryTest, factoryPresetsHoldEveryParameterInTheSavedFormat)
     }
 }
 
-TEST_F (PresetLibraryTest, installingFactoryPresetsNeverReplacesTheUsersFiles)
+TEST_F (PresetLibraryTest, openingTheLibraryCopiesMissingFactoryPresetsAndNothingElse)
 {
-    const auto target = folder.getChildFile ("user presets");
-    const auto usersOwn = target.getChildFile (factoryPresets()[0].getFileName());
-    target.createDirectory();
-    usersOwn.replaceWithText ("the user's own version");
+    const auto factory = folder.getChildFile ("factory");
+    const auto user = folder.getChildFile ("user");
+    factory.createDirectory();
+    user.createDirectory();
 
-    juce::ChildProcess install;
-    ASSERT_TRUE (install.start (juce::StringArray { "bash", repositoryFolder().getFullPathName() + "/scripts/install-factory-presets.sh",
-                                                    target.getFullPathName() }));
-    install.readAllProcessOutput();
-    ASSERT_EQ (install.getExitCode(), 0u);
+    const juce::String factoryPreset = R"(<Ferrovex_State><PARAM id="delay1_time" value="500"/></Ferrovex_State>)";
+    for (const auto* name : { "Kept.fvxp", "Missing.fvxp", "Linked.fvxp", "Notes.txt" })
+        factory.getChildFile (name).replaceWithText (factoryPreset);
+    factory.getChildFile ("Folder.fvxp").createDirectory();
+    ::mkfifo (factory.getChildFile ("Pipe.fvxp").getFullPathName().toRawUTF8(), 0600);
+    factory.getChildFile ("Huge.fvxp").replaceWithText (juce::String::repeatedString (" ", 2 << 20) + factoryPreset);
 
-    EXPECT_EQ (usersOwn.loadFileAsString(), "the user's own version");
-    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFiles, "*.fvxp"), factoryPresets().size());
-    processor.presetsFolder = target;
-    EXPECT_EQ (library.findPresetNames().size(), factoryPresets().size());
+    user.getChildFile ("Kept.fvxp").replaceWithText ("the user's own version");
+    user.getChildFile ("Nowhere").createSymbolicLink (user.getChildFile ("Linked.fvxp"), false);
+
+    processor.presetsFolder = user;
+    const PresetLibrary opened { processor, factory };
+
+    EXPECT_EQ (user.getChildFile ("Kept.fvxp").loadFileAsString(), "the user's own version");
+    EXPECT_EQ (user.getChildFile ("Missing.fvxp").loadFileAsString(), factoryPreset);
+    EXPECT_TRUE (user.getChildFile ("Linked.fvxp").isSymbolicLink()) << "a dangling link is the user's too";
+    EXPECT_FALSE (user.getChildFile ("Nowhere").exists()) << "nothing is written through a link";
+    EXPECT_EQ (opened.findPresetNames(), juce::StringArray ({ "Kept", "Linked", "Missing" }))
+        << "no folder, pipe, oversized file or other extension is copied";
+
+    // Opening again changes nothing, and a removed factory preset comes back.
+    user.getChildFile ("Missing.fvxp").deleteFile();
+    const PresetLibrary reopened { processor, factory };
+    EXPECT_EQ (user.getChildFile ("Missing.fvxp").loadFileAsString(), factoryPreset);
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+}
+
+TEST_F (PresetLibraryTest, factoryPresetsAreNeverWrittenBelowUsr)
+{
+    const auto factory = folder.getChildFile ("factory");
+    factory.createDirectory();
+    const auto name = "ferrovex-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".fvxp";
+    factory.getChildFile (name).replaceWithText ("<Ferrovex_State/>");
+
+    processor.presetsFolder = juce::File ("/usr/share");
+    const PresetLibrary opened { processor, factory };
+
+    const auto wouldBeCopy = juce::File ("/usr/share").getChildFile (name);
+    EXPECT_FALSE (wouldBeCopy.exists());
+    wouldBeCopy.deleteFile();
 }

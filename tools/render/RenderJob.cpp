@@ -29,6 +29,17 @@ std::vector<juce::AudioPluginInstance*> pointersTo (const std::vector<std::uniqu
     return pointers;
 }
 
+// The Ferrovex VST3 installed beside this program (/usr/bin and /usr/lib/vst3, as the
+// package lays them out), or else the one of the build this program came from.
+juce::String defaultPlugin()
+{
+    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getSiblingFile ("lib/vst3/Ferrovex.vst3");
+
+    return (installed.isDirectory() ? installed : PluginHost::vst3Bundle()).getFullPathName();
+}
+
 struct NamedFile
 {
     const char* option;
@@ -50,7 +61,7 @@ juce::Result RenderJob::run (juce::String& summary)
         return prepared;
 
     PluginHost host;
-    const auto plugin = options.plugin.isNotEmpty() ? options.plugin : PluginHost::vst3Bundle().getFullPathName();
+    const auto plugin = options.plugin.isNotEmpty() ? options.plugin : defaultPlugin();
     const auto instances = host.loadForStereo (plugin, sampleRate, options.blockSize);
 
     if (instances.empty())
