@@ -76,10 +76,6 @@ public:
     static juce::File defaultPresetsFolder();
     static juce::PropertiesFile::Options preferencesOptions();
 
-    // Makes a parameter-tree state out of XML, as host state and preset files hold it.
-    // Answers false, changing nothing, for XML whose root is not a Ferrovex state.
-    bool replaceStateFromXml (const juce::XmlElement& xml);
-
 private:
     // The modulation sources a delay line follows, as source-choice indices.
     struct SourceChoices

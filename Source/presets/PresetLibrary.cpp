@@ -1,5 +1,6 @@
 #include "presets/PresetLibrary.h"
 
+#include "StateBlock.h"
 #include "presets/PresetFile.h"
 
 #if ! JUCE_WINDOWS
@@ -171,7 +172,7 @@ bool PresetLibrary::loadPreset (const juce::File& file)
         return false;
 
     processor.suspendProcessing (true);
-    const auto replaced = processor.replaceStateFromXml (*xml);
+    const auto replaced = StateBlock::replaceState (processor.parameters, *xml);
     processor.suspendProcessing (false);
 
     if (replaced)
