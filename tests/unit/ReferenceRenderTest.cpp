@@ -38,12 +38,15 @@ namespace
         // The tempo the host's play head reports; 0 for a host without a play head.
         double hostBpm;
         std::vector<ChecksumAtBlockSize> checksums;
+        double caseSampleRate = sampleRate;
+        // The largest block the host announces; longer blocks are rendered in pieces.
+        int caseMaximumBlock = preparedMaximum;
     };
 
     // Stereo programme with a different sound on each side: noise bursts with sharp
     // attacks, a sine sweep under them, a lone click and stretches of silence in which
     // the echoes decay towards the denormal range.
-    juce::AudioBuffer<float> makeProgramme()
+    juce::AudioBuffer<float> makeProgramme (double programmeRate)
     {
         juce::Random random (20261213);
         juce::AudioBuffer<float> programme (2, numFrames);
@@ -54,8 +57,8 @@ namespace
 
             for (int i = 0; i < numFrames; ++i)
             {
-                const auto seconds = (double) i / sampleRate;
-                phase += juce::MathConstants<double>::twoPi * (80.0 + 3000.0 * seconds + 50.0 * channel) / sampleRate;
+                const auto seconds = (double) i / programmeRate;
+                phase += juce::MathConstants<double>::twoPi * (80.0 + 3000.0 * seconds + 50.0 * channel) / programmeRate;
 
                 const auto inBurst = (i / 3000) % 3 == channel;
                 const auto burst = inBurst ? 0.9f * (random.nextFloat() * 2.0f - 1.0f) : 0.0f;
@@ -110,11 +113,11 @@ namespace
 
         processor.lfos[0].seedRandom (1);
         processor.lfos[1].seedRandom (2);
-        processor.setPlayConfigDetails (2, 2, sampleRate, preparedMaximum);
+        processor.setPlayConfigDetails (2, 2, referenceCase.caseSampleRate, referenceCase.caseMaximumBlock);
         apply (processor, referenceCase.settings);
-        processor.prepareToPlay (sampleRate, preparedMaximum);
+        processor.prepareToPlay (referenceCase.caseSampleRate, referenceCase.caseMaximumBlock);
 
-        auto signal = makeProgramme();
+        auto signal = makeProgramme (referenceCase.caseSampleRate);
         juce::MidiBuffer midi;
 
         for (int start = 0; start < numFrames; start += blockSize)
@@ -181,6 +184,31 @@ namespace
         return settings;
     }
 
+    // Damping corners at and above half of a low sample rate, a short memory, and echoes
+    // that read what their own block wrote.
+    Settings atLowRate()
+    {
+        auto settings = modulatedBy (3.0f, 6.0f);
+        settings.insert (settings.end(), { { delay1_damp, 18000.0f }, { delay2_damp, 17000.0f }, { delay1_feed, 95.0f },
+                                           { distortion_type, 2.0f }, { distortion_drive, 70.0f }, { mix_mode, 2.0f } });
+        return settings;
+    }
+
+    Settings atHighRate()
+    {
+        auto settings = modulatedBy (5.0f, 2.0f);
+        settings.insert (settings.end(), { { mix_mode, 5.0f }, { distortion_type, 3.0f }, { distortion_drive, 40.0f },
+                                           { master_amp, 3.0f } });
+        return settings;
+    }
+
+    Settings inBlocksLongerThanPrepared()
+    {
+        auto settings = modulatedBy (1.0f, 7.0f);
+        settings.insert (settings.end(), { { mix_mode, 1.0f }, { distortion_type, 1.0f }, { distortion_drive, 60.0f } });
+        return settings;
+    }
+
     const Settings automation {
         { master_dry_wet, 20.0f }, { master_amp, 4.0f }, { delay1_time, 400.0f }, { delay2_amp, -20.0f },
         { delay1_damp, 300.0f }, { distortion_type, 2.0f }, { distortion_drive, 50.0f }, { mix_mode, 6.0f }
@@ -239,6 +267,15 @@ namespace
               { { 1, 0xb138f60ccece3922ull }, { 64, 0x6c6b16daa127a3aeull }, { 256, 0xc0de459350a27dd5ull }, { 4096, 0x4e99136f5661499cull } } } },
             { "automatedHalfway", distinctLinesIn (1.0f), automation, 0.0, {
               { { 1, 0x08f358432f95fc69ull }, { 64, 0xb5fd6600c470e9c3ull }, { 256, 0x5456e9c23df91df8ull }, { 4096, 0xdf280c69c7bd3e08ull } } } },
+            { "lowSampleRate", atLowRate(), {}, 0.0, {
+              { { 1, 0x53f7c26043d99a29ull }, { 64, 0x01258984b10b0a0eull }, { 256, 0x01af4c6642c0d479ull }, { 4096, 0x6565108367c106baull } } },
+              22050.0 },
+            { "highSampleRate", atHighRate(), {}, 0.0, {
+              { { 1, 0x207e1f8310004bcfull }, { 64, 0x09d21017e623d384ull }, { 256, 0xea031b9c72595624ull }, { 4096, 0x2a32e7a9779963bdull } } },
+              96000.0 },
+            { "blocksLongerThanPrepared", inBlocksLongerThanPrepared(), {}, 0.0, {
+              { { 1, 0xc7d8bb8feb338e18ull }, { 64, 0x3ebcf8a36f667b00ull }, { 256, 0x196d0a0e134a2022ull }, { 4096, 0x4a58f3accd131741ull } } },
+              sampleRate, 100 },
         };
 
         return cases;
