@@ -11,12 +11,6 @@ namespace
     // The longest delay time a parameter can ask for.
     constexpr float longestDelaySeconds = 2.0f;
 
-    struct DelayParameters
-    {
-        ParameterIndex time, feedback, damping, amp;
-        ParameterIndex timeSource, timeDepth, feedbackSource, feedbackDepth;
-    };
-
     struct EnvelopeParameters
     {
         ParameterIndex sensitivity, attack, release;
@@ -26,13 +20,6 @@ namespace
     {
         ParameterIndex rate, sync, syncedRate, wave;
     };
-
-    constexpr std::array<DelayParameters, 2> delayParameters { {
-        { delay1_time, delay1_feed, delay1_damp, delay1_amp,
-          delay1_time_mod_src, delay1_time_mod_depth, delay1_feed_mod_src, delay1_feed_mod_depth },
-        { delay2_time, delay2_feed, delay2_damp, delay2_amp,
-          delay2_time_mod_src, delay2_time_mod_depth, delay2_feed_mod_src, delay2_feed_mod_depth },
-    } };
 
     constexpr std::array<EnvelopeParameters, 2> envelopeParameters { {
         { env1_sens, env1_attack, env1_release },
@@ -224,8 +211,8 @@ FerrovexAudioProcessor::LineSources FerrovexAudioProcessor::readLineSources() co
     LineSources sources;
 
     for (size_t i = 0; i < sources.size(); ++i)
-        sources[i] = { juce::roundToInt (parameterValue (delayParameters[i].timeSource)),
-                       juce::roundToInt (parameterValue (delayParameters[i].feedbackSource)) };
+        sources[i] = { juce::roundToInt (parameterValue (delayLineParameters[i].timeModSource)),
+                       juce::roundToInt (parameterValue (delayLineParameters[i].feedbackModSource)) };
 
     return sources;
 }
@@ -301,12 +288,12 @@ void FerrovexAudioProcessor::updateDelayLines (const LineSources& sources) noexc
     for (size_t i = 0; i < lines.size(); ++i)
     {
         auto& line = *lines[i];
-        const auto& ids = delayParameters[i];
+        const auto& ids = delayLineParameters[i];
 
         line.setModulation (modulationChannel (sources[i].time),
-                            limitedProportion (parameterValue (ids.timeDepth)),
+                            limitedProportion (parameterValue (ids.timeModDepth)),
                             modulationChannel (sources[i].feedback),
-                            limitedProportion (parameterValue (ids.feedbackDepth)));
+                            limitedProportion (parameterValue (ids.feedbackModDepth)));
         line.setTimeMs (parameterValue (ids.time));
         line.setFeedback (limitedProportion (parameterValue (ids.feedback)));
         line.setDampingHz (parameterValue (ids.damping));

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 // Positions of the 35 parameters. The same order is used by the layout, the
 // processor's raw value table and parameterIdFor, and it is part of saved data:
 // never reorder or reuse an entry.
@@ -44,6 +46,22 @@ enum ParameterIndex
     delay2_feed_mod_depth,
     numParameters
 };
+
+// The parameters of one delay line: its own settings and the routing of its modulation.
+struct DelayLineParameters
+{
+    ParameterIndex time, feedback, damping, amp;
+    ParameterIndex timeModSource, timeModDepth, feedbackModSource, feedbackModDepth;
+};
+
+// Delay line 1 and delay line 2, for everything that addresses a line's parameters: the
+// signal path, the delay panels and the randomizer.
+constexpr std::array<DelayLineParameters, 2> delayLineParameters { {
+    { delay1_time, delay1_feed, delay1_damp, delay1_amp,
+      delay1_time_mod_src, delay1_time_mod_depth, delay1_feed_mod_src, delay1_feed_mod_depth },
+    { delay2_time, delay2_feed, delay2_damp, delay2_amp,
+      delay2_time_mod_src, delay2_time_mod_depth, delay2_feed_mod_src, delay2_feed_mod_depth },
+} };
 
 // Identifier of the parameter at an index; empty outside 0..34.
 juce::String parameterIdFor (int index);

@@ -6,23 +6,24 @@
 
 namespace
 {
+// The identifiers of a panel's parameters; any index but 1 shows delay line 1.
 struct DelayParameterIds
 {
+    explicit DelayParameterIds (int index)
+    {
+        const auto& line = delayLineParameters[index == 1 ? 1 : 0];
+        time = parameterIdFor (line.time);
+        feed = parameterIdFor (line.feedback);
+        damp = parameterIdFor (line.damping);
+        amp = parameterIdFor (line.amp);
+        timeModSource = parameterIdFor (line.timeModSource);
+        timeModDepth = parameterIdFor (line.timeModDepth);
+        feedModSource = parameterIdFor (line.feedbackModSource);
+        feedModDepth = parameterIdFor (line.feedbackModDepth);
+    }
+
     juce::String time, feed, damp, amp, timeModSource, timeModDepth, feedModSource, feedModDepth;
 };
-
-DelayParameterIds parameterIdsOfDelay (int index)
-{
-    const auto second = index == 1;
-    return { parameterIdFor (second ? delay2_time : delay1_time),
-             parameterIdFor (second ? delay2_feed : delay1_feed),
-             parameterIdFor (second ? delay2_damp : delay1_damp),
-             parameterIdFor (second ? delay2_amp : delay1_amp),
-             parameterIdFor (second ? delay2_time_mod_src : delay1_time_mod_src),
-             parameterIdFor (second ? delay2_time_mod_depth : delay1_time_mod_depth),
-             parameterIdFor (second ? delay2_feed_mod_src : delay1_feed_mod_src),
-             parameterIdFor (second ? delay2_feed_mod_depth : delay1_feed_mod_depth) };
-}
 
 // In the order of the modulation-source choices.
 void addModulationSourceIcons (ChoiceIconStrip& strip, juce::Colour accent)
@@ -43,7 +44,7 @@ void addModulationSourceIcons (ChoiceIconStrip& strip, juce::Colour accent)
 DelayComponent::DelayComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
     using namespace qlon::gui;
-    const auto ids = parameterIdsOfDelay (index);
+    const DelayParameterIds ids (index);
 
     styleTitle (title, numberedTitle ("DELAY ", index), *this);
 

@@ -9,10 +9,12 @@ namespace
 // What "all" leaves alone: levels, distortion, sensitivities and sync switches.
 bool isNeverRandomized (int index)
 {
+    for (const auto& line : delayLineParameters)
+        if (index == line.amp)
+            return true;
+
     switch (index)
     {
-        case delay1_amp:
-        case delay2_amp:
         case distortion_type:
         case distortion_drive:
         case master_amp:
@@ -25,6 +27,18 @@ bool isNeverRandomized (int index)
         default:
             return false;
     }
+}
+
+// A delay line's button: everything of the line but its level.
+std::vector<int> delayTargetsOf (const DelayLineParameters& line)
+{
+    return { line.time, line.feedback, line.damping,
+             line.timeModSource, line.timeModDepth, line.feedbackModSource, line.feedbackModDepth };
+}
+
+std::vector<int> modulationRoutingOf (const DelayLineParameters& line)
+{
+    return { line.timeModSource, line.timeModDepth, line.feedbackModSource, line.feedbackModDepth };
 }
 } // namespace
 
@@ -42,14 +56,14 @@ RandomizerComponent::RandomizerComponent (juce::AudioProcessorValueTreeState& st
     setUpButton (allButton, "Randomize All", { BinaryData::icon_everything_svg, BinaryData::icon_everything_svgSize },
                  palette->masterAccent);
 
-    delay1Targets = { delay1_time, delay1_feed, delay1_damp,
-                      delay1_time_mod_src, delay1_time_mod_depth, delay1_feed_mod_src, delay1_feed_mod_depth };
-    delay2Targets = { delay2_time, delay2_feed, delay2_damp,
-                      delay2_time_mod_src, delay2_time_mod_depth, delay2_feed_mod_src, delay2_feed_mod_depth };
+    delay1Targets = delayTargetsOf (delayLineParameters[0]);
+    delay2Targets = delayTargetsOf (delayLineParameters[1]);
     modTargets = { env1_attack, env1_release, env2_attack, env2_release,
-                   lfo1_rate, lfo1_synced_rate, lfo1_wave, lfo2_rate, lfo2_synced_rate, lfo2_wave,
-                   delay1_time_mod_src, delay1_time_mod_depth, delay1_feed_mod_src, delay1_feed_mod_depth,
-                   delay2_time_mod_src, delay2_time_mod_depth, delay2_feed_mod_src, delay2_feed_mod_depth };
+                   lfo1_rate, lfo1_synced_rate, lfo1_wave, lfo2_rate, lfo2_synced_rate, lfo2_wave };
+
+    for (const auto& line : delayLineParameters)
+        for (const auto index : modulationRoutingOf (line))
+            modTargets.push_back (index);
     for (int index = 0; index < numParameters; ++index)
         if (! isNeverRandomized (index))
             allTargets.push_back (index);
