@@ -255,67 +255,13 @@ void FerrovexAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void FerrovexAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destination);
+    StateBlock::write (parameters, destination);
 }
 
 void FerrovexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (auto xml = StateBlock::parse (data, sizeInBytes))
-        replaceStateFromXml (*xml);
-}
-
-bool FerrovexAudioProcessor::replaceStateFromXml (const juce::XmlElement& xml)
-{
-    if (! xml.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return false;
-
-    const auto loaded = juce::ValueTree::fromXml (xml);
-    if (! loaded.isValid())
-        return false;
-
-    // A root written in other capitals is accepted; the tree keeps our own type name.
-    juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
-
-    // The framework would reset parameters the new state leaves out to their defaults;
-    // a partial state must leave them where they are, so their current values are
-    // written into the tree before it is applied. It also applies every child that names
-    // a parameter, in order, and resets the parameter at one without a value: such a
-    // child is given the value the parameter has reached by then. Values are read here,
-    // once, so that the framework never reads a number from text itself.
-    for (int index = 0; index < numParameters; ++index)
-    {
-        const auto id = parameterIdFor (index);
-        juce::var valueSoFar (parameterValues[(size_t) index]->load());
-        auto named = false;
-
-        for (auto child : tree)
-        {
-            if (child["id"].toString() != id)
-                continue;
-
-            named = true;
-
-            if (! child.hasProperty ("value"))
-                child.setProperty ("value", valueSoFar, nullptr);
-            else
-                child.setProperty ("value", StateBlock::readValue (child["value"].toString()), nullptr);
-
-            valueSoFar = child["value"];
-        }
-
-        if (! named)
-        {
-            juce::ValueTree child ("PARAM");
-            child.setProperty ("id", id, nullptr);
-            child.setProperty ("value", valueSoFar, nullptr);
-            tree.appendChild (child, nullptr);
-        }
-    }
-
-    parameters.replaceState (tree);
-    return true;
+        StateBlock::replaceState (parameters, *xml);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -77,10 +77,6 @@ public:
     static juce::File defaultPresetsFolder();
     static juce::PropertiesFile::Options preferencesOptions();
 
-    // Makes a parameter-tree state out of XML, as host state and preset files hold it.
-    // Answers false, changing nothing, for XML whose root is not a Ferrovex state.
-    bool replaceStateFromXml (const juce::XmlElement& xml);
-
 private:
     void renderBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void readTempo() noexcept;

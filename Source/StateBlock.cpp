@@ -1,5 +1,6 @@
 #include "StateBlock.h"
 
+#include "Parameters.h"
 #include "XmlPrecheck.h"
 
 namespace
@@ -62,6 +63,12 @@ bool isWellFormedUtf8 (const char* text, size_t numBytes)
 }
 } // namespace
 
+void StateBlock::write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination)
+{
+    if (auto xml = parameters.copyState().createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
 std::unique_ptr<juce::XmlElement> StateBlock::parse (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerSize)
@@ -98,6 +105,59 @@ std::unique_ptr<juce::XmlElement> StateBlock::parseXmlText (const char* utf8, si
         return {};
 
     return juce::parseXML (text);
+}
+
+bool StateBlock::replaceState (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& xml)
+{
+    if (! xml.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return false;
+
+    const auto loaded = juce::ValueTree::fromXml (xml);
+    if (! loaded.isValid())
+        return false;
+
+    // A root written in other capitals is accepted; the tree keeps our own type name.
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+
+    // The framework would reset parameters the new state leaves out to their defaults;
+    // a partial state must leave them where they are, so their current values are
+    // written into the tree before it is applied. It also applies every child that names
+    // a parameter, in order, and resets the parameter at one without a value: such a
+    // child is given the value the parameter has reached by then. Values are read here,
+    // once, so that the framework never reads a number from text itself.
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto id = parameterIdFor (index);
+        juce::var valueSoFar (parameters.getRawParameterValue (id)->load());
+        auto named = false;
+
+        for (auto child : tree)
+        {
+            if (child["id"].toString() != id)
+                continue;
+
+            named = true;
+
+            if (! child.hasProperty ("value"))
+                child.setProperty ("value", valueSoFar, nullptr);
+            else
+                child.setProperty ("value", readValue (child["value"].toString()), nullptr);
+
+            valueSoFar = child["value"];
+        }
+
+        if (! named)
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", id, nullptr);
+            child.setProperty ("value", valueSoFar, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+    }
+
+    parameters.replaceState (tree);
+    return true;
 }
 
 double StateBlock::readValue (const juce::String& text)

@@ -130,7 +130,7 @@ bool PresetLibrary::loadPreset (const juce::File& file)
         return false;
 
     processor.suspendProcessing (true);
-    const auto replaced = processor.replaceStateFromXml (*xml);
+    const auto replaced = StateBlock::replaceState (processor.parameters, *xml);
     processor.suspendProcessing (false);
 
     if (replaced)

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "FerrovexAudioProcessor.h"
+#include "StateBlock.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ juce::File useTemporaryHome()
 bool loadPreset (FerrovexAudioProcessor& processor, const juce::File& preset)
 {
     const auto xml = juce::parseXML (preset);
-    return xml != nullptr && processor.replaceStateFromXml (*xml);
+    return xml != nullptr && StateBlock::replaceState (processor.parameters, *xml);
 }
 
 // An invalid image when the preset cannot be loaded.
