@@ -53,6 +53,7 @@ public:
     void startBlock() noexcept
     {
         blockFeedback = modulatedFeedback();
+        memoryChannels = memory.getArrayOfWritePointers();
     }
 
     // The delay and the output gain of sample i, which all channels share; the gain
@@ -70,7 +71,7 @@ public:
     // reach the saturator's table.
     forcedinline float processSample (size_t channel, float input) noexcept
     {
-        auto* samples = memory.getWritePointer ((int) channel);
+        auto* samples = memoryChannels[channel];
         auto& writePosition = writePositions[channel];
         const auto echo = readBehind (samples, writePosition, currentDelayInSamples);
         const auto damped = damp (dampingStates[channel], echo);
@@ -170,6 +171,10 @@ private:
 
     // Per channel, memoryLengthInSamples samples and the guard samples.
     juce::AudioBuffer<float> memory;
+
+    // The memory's channels, looked up once per block rather than once per sample.
+    float* const* memoryChannels = nullptr;
+
     int memoryLengthInSamples = 2;
     float longestDelayInSamples = 1.0f;
     float modulationReachInSamples = 0.0f;

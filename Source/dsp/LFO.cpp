@@ -101,8 +101,20 @@ void LFO::setWaveAndRate (int newWave, float newRateHz) noexcept
 
 void LFO::process (int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        processSample (i);
+    switch (wave)
+    {
+        case (int) LFOWave::random:
+            processWith (numSamples, [this] (float, bool cycleBegun) { return heldRandomAt (cycleBegun); });
+            break;
+
+        case (int) LFOWave::smoothRandom:
+            processWith (numSamples, [this] (float, bool cycleBegun) { return glidingRandomAt (cycleBegun); });
+            break;
+
+        default:
+            processWith (numSamples, [&table = tables[(size_t) wave]] (float samplePhase, bool) { return lookUp (table, samplePhase); });
+            break;
+    }
 }
 
 const juce::AudioBuffer<float>& LFO::getSourceBuffer() const noexcept

@@ -36,19 +36,10 @@ public:
     // A wave index outside the wave list keeps the current wave.
     void setWaveAndRate (int newWave, float rateHz) noexcept;
 
-    // The source buffer's first numSamples samples follow the wave.
+    // The source buffer's first numSamples samples follow the wave: each sample's value
+    // comes from the phase the sample starts at, then the phase moves on by the increment
+    // of the block's rate. The wave is chosen once for the block.
     void process (int numSamples) noexcept;
-
-    // Sample i of the wave and of its inversion, from the phase the sample starts at;
-    // then the phase moves on by the increment of the block's rate.
-    forcedinline void processSample (int i) noexcept
-    {
-        const auto value = valueAt (phase);
-        lastPhase = phase;
-        phase = advancedPhase (phase);
-        plainChannel[i] = value;
-        invertedChannel[i] = invertedSourceValue (value);
-    }
 
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
 
@@ -57,32 +48,48 @@ public:
     void seedRandom (juce::int64 seed) noexcept { random.setSeed (seed); }
 
 private:
-    float valueAt (float samplePhase) noexcept
+    // The loop of process for one wave: valueAt gives a sample's value from its phase
+    // and whether a new cycle begins with it, which is when the phase is below the
+    // previous sample's, having wrapped.
+    template <typename ValueAt>
+    void processWith (int numSamples, ValueAt valueAt) noexcept
     {
-        switch (wave)
+        auto samplePhase = phase;
+        auto previousPhase = lastPhase;
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            case (int) LFOWave::random:
-                if (hasCycleBegun (samplePhase))
-                    heldRandom = nextRandomValue();
-
-                return heldRandom;
-
-            case (int) LFOWave::smoothRandom:
-                if (hasCycleBegun (samplePhase))
-                {
-                    heldRandom = nextRandomValue();
-                    smoothRandom.setTargetValue (heldRandom);
-                }
-
-                return smoothRandom.getNextValue();
-
-            default:
-                return lookUp (tables[(size_t) wave], samplePhase);
+            const auto value = valueAt (samplePhase, previousPhase > samplePhase);
+            previousPhase = samplePhase;
+            samplePhase = advancedPhase (samplePhase);
+            plainChannel[i] = value;
+            invertedChannel[i] = invertedSourceValue (value);
         }
+
+        phase = samplePhase;
+        lastPhase = previousPhase;
     }
 
-    // A phase below the previous sample's means the phase has wrapped: a new cycle.
-    bool hasCycleBegun (float samplePhase) const noexcept { return lastPhase > samplePhase; }
+    // "RANDOM" holds a new value for each cycle.
+    float heldRandomAt (bool cycleBegun) noexcept
+    {
+        if (cycleBegun)
+            heldRandom = nextRandomValue();
+
+        return heldRandom;
+    }
+
+    // "SMOOTH RANDOM" glides towards a new value for each cycle.
+    float glidingRandomAt (bool cycleBegun) noexcept
+    {
+        if (cycleBegun)
+        {
+            heldRandom = nextRandomValue();
+            smoothRandom.setTargetValue (heldRandom);
+        }
+
+        return smoothRandom.getNextValue();
+    }
 
     // The phase runs through 0..1 once per cycle; a phase that reaches 1 drops back by 1.
     float advancedPhase (float current) const noexcept

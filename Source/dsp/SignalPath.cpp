@@ -14,6 +14,11 @@ void SignalPath::process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>
     auto* const* wetChannels = wet.getArrayOfWritePointers();
     auto* const* ioChannels = io.getArrayOfWritePointers();
 
+    // The LFOs follow nothing but their own phase, so each runs through the block on
+    // its own before the samples that read it.
+    for (auto& lfo : lfos)
+        lfo.process (numSamples);
+
     router.withMix ([&] (auto mix)
     {
         for (int i = 0; i < numSamples; ++i)
@@ -22,9 +27,6 @@ void SignalPath::process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>
 
             for (auto& envelope : envelopes)
                 envelope.processSample (i, magnitude);
-
-            for (auto& lfo : lfos)
-                lfo.processSample (i);
 
             // A line's feedback modulation takes the first sample of its source, for the
             // whole block.
