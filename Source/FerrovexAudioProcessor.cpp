@@ -2,7 +2,6 @@
 
 #include "FerrovexAudioProcessorEditor.h"
 #include "StateBlock.h"
-#include "dsp/ChainsTogether.h"
 #include "dsp/FiniteSamples.h"
 #include "dsp/ScratchLength.h"
 
@@ -99,7 +98,6 @@ void FerrovexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) outs };
     delay1.prepare (spec);
     delay2.prepare (spec);
-    router.prepare (maxBlock, outs);
     distortion.prepare (sampleRate, maxBlock, outs);
     master.prepare (sampleRate, maxBlock, outs);
 
@@ -134,6 +132,11 @@ void FerrovexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 }
 
+// The steps of the block in order: the wet signal starts as a copy of the input, every
+// stage takes its settings for the block from the parameters, and then the samples go
+// through the modulation sources, the delay lines in the mix mode, the distortion and
+// the master section. The host buffer keeps the dry input until the master section
+// writes the mix into it.
 void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numSamples = buffer.getNumSamples();
@@ -141,55 +144,16 @@ void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noex
     for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels()); ++channel)
         wetBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
 
-    // Read once, so that the sources compute exactly what the lines then read.
-    const auto sources = readLineSources();
-
     readTempo();
-
-    // The levels and phases the lines read are chains of dependent steps, run side by
-    // side in one loop. The phases after them are passed over; the levels after them
-    // run later, along with the wet high-passes.
-    const auto samplesRead = samplesReadPerSource (sources, numSamples);
-    auto envelopeLead = updateEnvelopes (buffer, numSamples, samplesRead);
-    auto lfoLeads = updateLfos (numSamples, samplesRead);
-    auto leads = ChainsTogether (envelopeLead, lfoLeads[0], lfoLeads[1]);
-    runAlone (leads);
-
-    for (auto& lfo : lfos)
-        lfo.skipUnread (numSamples);
-
-    const auto envelopeTrail = EnvelopeFollower::trailOfPair (envelopes[0], envelopes[1], numSamples);
-    updateDelayLines (sources);
-
+    setEnvelopeParameters();
+    setLfoWavesAndRates();
+    setDelayLineParameters();
     router.setMode (juce::roundToInt (parameterValue (mix_mode)));
-    auto writeBacks = router.processLeavingWriteBacks (wetBuffer, numSamples);
-
-    auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) numSamples);
-    distortion.shape (juce::roundToInt (parameterValue (distortion_type)),
-                      parameterValue (distortion_drive) * 0.01f,
-                      juce::dsp::ProcessContextReplacing<float> (wet));
-
+    distortion.setTypeAndDrive (juce::roundToInt (parameterValue (distortion_type)), parameterValue (distortion_drive) * 0.01f);
     master.setGainDecibels (parameterValue (master_amp));
     master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
-    finishWithWorkLeft (buffer, envelopeTrail, writeBacks);
-}
 
-// What the delay lines write back for later blocks, and the envelope levels of the
-// samples no line read this block, run along with the wet high-passes, whose chains
-// they overlap.
-void FerrovexAudioProcessor::finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
-                                                 DelayRouter::WriteBacks& writeBacks) noexcept
-{
-    const auto finishWith = [this, &buffer] (auto&& workLeft)
-    {
-        master.process (buffer, wetBuffer, distortion.selectedHighPass(), workLeft);
-        workLeft.finish();
-    };
-
-    if (DelayLine::WriteBackPair::canPair (writeBacks[0], writeBacks[1]))
-        finishWith (ChainsTogether (envelopeTrail, DelayLine::WriteBackPair (writeBacks[0], writeBacks[1])));
-    else
-        finishWith (ChainsTogether (envelopeTrail, writeBacks[0], writeBacks[1]));
+    signalPath.process (buffer, wetBuffer, numSamples);
 }
 
 // Without a play head the last tempo stays; a play head that reports no tempo counts
@@ -206,82 +170,31 @@ void FerrovexAudioProcessor::readTempo() noexcept
     tempo.bpm = juce::jmax (1.0f, finiteOrZero ((float) bpm));
 }
 
-FerrovexAudioProcessor::LineSources FerrovexAudioProcessor::readLineSources() const noexcept
-{
-    LineSources sources;
-
-    for (size_t i = 0; i < sources.size(); ++i)
-        sources[i] = { juce::roundToInt (parameterValue (delayLineParameters[i].timeModSource)),
-                       juce::roundToInt (parameterValue (delayLineParameters[i].feedbackModSource)) };
-
-    return sources;
-}
-
-// How many of this block's first samples the delay lines read from each source choice:
-// a time modulation reads every sample, a feedback modulation only the first.
-FerrovexAudioProcessor::SamplesRead FerrovexAudioProcessor::samplesReadPerSource (const LineSources& sources, int numSamples) noexcept
-{
-    SamplesRead read {};
-
-    const auto reads = [&read] (int choice, int count)
-    {
-        if (juce::isPositiveAndBelow (choice, (int) read.size()))
-            read[(size_t) choice] = juce::jmax (read[(size_t) choice], count);
-    };
-
-    for (const auto& line : sources)
-    {
-        reads (line.time, numSamples);
-        reads (line.feedback, 1);
-    }
-
-    return read;
-}
-
-// How many of this block's first samples the delay lines read from the plain and from the
-// inverted channel of the k-th source of a kind (the k-th envelope or LFO).
-std::pair<int, int> FerrovexAudioProcessor::samplesReadFrom (const SamplesRead& read, ModSource firstOfKind, size_t k) noexcept
-{
-    const auto plain = (size_t) firstOfKind + 2 * k;
-    return { read[plain], read[plain + 1] };
-}
-
-EnvelopeFollower::Lead FerrovexAudioProcessor::updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples,
-                                                                  const SamplesRead& samplesRead) noexcept
+void FerrovexAudioProcessor::setEnvelopeParameters() noexcept
 {
     for (size_t i = 0; i < envelopes.size(); ++i)
     {
-        const auto [plainRead, invertedRead] = samplesReadFrom (samplesRead, ModSource::envelope1, i);
-        envelopes[i].setSamplesRead (plainRead, invertedRead);
-
         const auto& ids = envelopeParameters[i];
         const auto rate = envelopes[i].getSampleRate();
         envelopes[i].setParameters (sensitivityGains[i].gainFor (parameterValue (ids.sensitivity)),
                                     samplesForMs (rate, parameterValue (ids.attack)),
                                     samplesForMs (rate, parameterValue (ids.release)));
     }
-
-    return EnvelopeFollower::beginPair (envelopes[0], envelopes[1], dry, numSamples);
 }
 
-std::array<LFO::Lead, 2> FerrovexAudioProcessor::updateLfos (int numSamples, const SamplesRead& samplesRead) noexcept
+void FerrovexAudioProcessor::setLfoWavesAndRates() noexcept
 {
     for (size_t i = 0; i < lfos.size(); ++i)
     {
-        const auto [plainRead, invertedRead] = samplesReadFrom (samplesRead, ModSource::lfo1, i);
-        lfos[i].setSamplesRead (plainRead, invertedRead);
-
         const auto& ids = lfoParameters[i];
         const auto rateHz = parameterValue (ids.sync) > 0.5f
                                 ? syncedRateHz (juce::roundToInt (parameterValue (ids.syncedRate)), tempo.bpm)
                                 : parameterValue (ids.rate);
         lfos[i].setWaveAndRate (juce::roundToInt (parameterValue (ids.wave)), rateHz);
     }
-
-    return { lfos[0].beginBlock (numSamples), lfos[1].beginBlock (numSamples) };
 }
 
-void FerrovexAudioProcessor::updateDelayLines (const LineSources& sources) noexcept
+void FerrovexAudioProcessor::setDelayLineParameters() noexcept
 {
     const std::array<DelayLine*, 2> lines { &delay1, &delay2 };
 
@@ -290,9 +203,9 @@ void FerrovexAudioProcessor::updateDelayLines (const LineSources& sources) noexc
         auto& line = *lines[i];
         const auto& ids = delayLineParameters[i];
 
-        line.setModulation (modulationChannel (sources[i].time),
+        line.setModulation (modulationChannel (juce::roundToInt (parameterValue (ids.timeModSource))),
                             limitedProportion (parameterValue (ids.timeModDepth)),
-                            modulationChannel (sources[i].feedback),
+                            modulationChannel (juce::roundToInt (parameterValue (ids.feedbackModSource))),
                             limitedProportion (parameterValue (ids.feedbackModDepth)));
         line.setTimeMs (parameterValue (ids.time));
         line.setFeedback (limitedProportion (parameterValue (ids.feedback)));

@@ -2,8 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <utility>
-
 #include "Parameters.h"
 #include "dsp/DecibelGain.h"
 #include "dsp/DelayLine.h"
@@ -12,6 +10,7 @@
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/LFO.h"
 #include "dsp/MasterSection.h"
+#include "dsp/SignalPath.h"
 #include "dsp/TempoInfo.h"
 
 #include <array>
@@ -55,6 +54,7 @@ public:
     std::vector<std::atomic<float>*> parameterValues;
 
     // The signal path; only prepareToPlay and processBlock touch it, on the audio thread.
+    // signalPath runs the samples of a block through the others.
     DelayLine delay1;
     DelayLine delay2;
     DelayRouter router { delay1, delay2 };
@@ -65,6 +65,7 @@ public:
     std::array<DecibelGain, 2> sensitivityGains;
     std::array<LFO, 2> lfos;
     TempoInfo tempo;
+    SignalPath signalPath { envelopes, lfos, router, distortion, master };
 
     juce::File presetsFolder;
     juce::String presetFileExtension;
@@ -77,28 +78,11 @@ public:
     static juce::PropertiesFile::Options preferencesOptions();
 
 private:
-    // The modulation sources a delay line follows, as source-choice indices.
-    struct SourceChoices
-    {
-        int time = 0;
-        int feedback = 0;
-    };
-
-    using LineSources = std::array<SourceChoices, 2>;
-
-    // Samples read per source choice, in ModSource order.
-    using SamplesRead = std::array<int, (size_t) ModSource::lfo2Invert + 1>;
-
     void renderBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void readTempo() noexcept;
-    LineSources readLineSources() const noexcept;
-    static SamplesRead samplesReadPerSource (const LineSources& sources, int numSamples) noexcept;
-    static std::pair<int, int> samplesReadFrom (const SamplesRead& samplesRead, ModSource firstOfKind, size_t k) noexcept;
-    EnvelopeFollower::Lead updateEnvelopes (const juce::AudioBuffer<float>& dry, int numSamples, const SamplesRead& samplesRead) noexcept;
-    std::array<LFO::Lead, 2> updateLfos (int numSamples, const SamplesRead& samplesRead) noexcept;
-    void finishWithWorkLeft (juce::AudioBuffer<float>& buffer, const EnvelopeFollower::Trail& envelopeTrail,
-                             DelayRouter::WriteBacks& writeBacks) noexcept;
-    void updateDelayLines (const LineSources& sources) noexcept;
+    void setEnvelopeParameters() noexcept;
+    void setLfoWavesAndRates() noexcept;
+    void setDelayLineParameters() noexcept;
     const float* modulationChannel (int sourceIndex) const noexcept;
     float parameterValue (ParameterIndex index) const noexcept;
 

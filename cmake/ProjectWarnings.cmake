@@ -6,9 +6,8 @@ set(FERROVEX_WARNING_FLAGS
     -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Wunused -Woverloaded-virtual
     -Wcast-align -Wformat=2)
 
-# No multiply and add is contracted into one rounding, even in the code compiled for
-# processors that have fused multiply-add: every copy of the signal path computes the
-# same samples (see Source/dsp/WideVectors.h).
+# No multiply and add is contracted into one rounding, so the signal path computes the
+# same samples whatever processor the compiler builds for.
 set(FERROVEX_ARITHMETIC_FLAGS -ffp-contract=off)
 
 function(ferrovex_own_sources)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DecibelGain.h"
-#include "VectorLanes.h"
+#include "FiniteSamples.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -28,77 +28,6 @@ enum class ModSource
 class DelayLine
 {
 public:
-    class WriteBackPair;
-
-private:
-    struct DampingCoefficients
-    {
-        float b0 = 1.0f;
-        float b1 = 0.0f;
-        float a1 = 0.0f;
-    };
-
-    // A run in progress on one or more channels of a block: the echoes heard, and the
-    // values to be written back, which hold the input until the damped echoes are added.
-    // Both keep the channels of a sample next to each other, so that the steps of
-    // several channels load and store them together.
-    template <size_t numChannels>
-    struct Run
-    {
-        float* heard = nullptr;
-        float* pending = nullptr;
-        size_t firstChannel = 0;
-        int length = 0;
-    };
-
-    // The damping filters of a run's channels stepped side by side, one sample at a
-    // time: the damped echo times the feedback is added to the pending write. The states
-    // and coefficients are copies, so that no write through a sample pointer can be one
-    // of them and all of them stay in registers.
-    template <size_t numChannels>
-    class Damping
-    {
-    public:
-        Damping() = default;
-
-        Damping (const DelayLine& line, const Run<numChannels>& run) noexcept
-            : heard (run.heard), pending (run.pending), coefficients (line.dampingCoefficients),
-              feedbackGain (line.feedbackGain)
-        {
-            for (size_t c = 0; c < numChannels; ++c)
-                states[c] = line.dampingStates[run.firstChannel + c];
-        }
-
-        void step (int i) noexcept
-        {
-            const auto frame = (size_t) i * numChannels;
-
-            for (size_t c = 0; c < numChannels; ++c)
-            {
-                const auto sample = heard[frame + c];
-                const auto damped = sample * coefficients.b0 + states[c];
-                states[c] = sample * coefficients.b1 - damped * coefficients.a1;
-                pending[frame + c] = damped * feedbackGain + pending[frame + c];
-            }
-        }
-
-        void store (DelayLine& line, size_t firstChannel) const noexcept
-        {
-            for (size_t c = 0; c < numChannels; ++c)
-                line.dampingStates[firstChannel + c] = states[c];
-        }
-
-    private:
-        friend class WriteBackPair;
-
-        const float* heard = nullptr;
-        float* pending = nullptr;
-        std::array<float, numChannels> states {};
-        DampingCoefficients coefficients;
-        float feedbackGain = 0.0f;
-    };
-
-public:
     DelayLine();
 
     // Takes effect with the next prepare, which sizes the memory.
@@ -114,115 +43,123 @@ public:
     void setDampingHz (float hz) noexcept;
     void setAmpDecibels (float decibels) noexcept;
 
+    // Processes the block in place: each channel's input is replaced by what the line
+    // makes of it.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    using Block = juce::dsp::AudioBlock<float>;
-
-    // What is left of a block once its echoes are heard: the damping filters and the
-    // writing back into the memory. Their steps form a chain of dependent steps that can
-    // run in the loop of other such work, so that the chains overlap in time. Step i from
-    // 0 to length() - 1, then finish, before the line processes another block.
-    class WriteBack
+    // The same, sample by sample, for callers that run several lines in one loop:
+    // startBlock, then for every sample i of the block startSample (i) and processSample
+    // on each channel, then snapToZero.
+    void startBlock() noexcept
     {
-    public:
-        WriteBack() = default;
+        blockFeedback = modulatedFeedback();
+        memoryChannels = memory.getArrayOfWritePointers();
+    }
 
-        int length() const noexcept { return run.length; }
-        void step (int i) noexcept { damping.step (i); }
-
-        void finish() noexcept
-        {
-            if (line != nullptr)
-                line->finishWriteBack (run, damping);
-        }
-
-    private:
-        friend class DelayLine;
-        friend class WriteBackPair;
-
-        WriteBack (DelayLine& owner, const Run<2>& stereoRun) noexcept
-            : line (&owner), run (stereoRun), damping (owner, stereoRun)
-        {
-        }
-
-        DelayLine* line = nullptr;
-        Run<2> run;
-        Damping<2> damping;
-    };
-
-    // The write-backs of two lines of the same length stepped as one, the four channels
-    // in the lanes of one vector: each lane computes exactly what its line's own steps
-    // would, with a fraction of the registers, so that more chains fit in one loop.
-    class WriteBackPair
+    // The delay and the output gain of sample i, which all channels share; the gain
+    // moves one step along its ramp.
+    forcedinline void startSample (int i) noexcept
     {
-    public:
-        // The pair finishes the two write-backs it was made from, which must outlive it.
-        WriteBackPair (WriteBack& first, WriteBack& second) noexcept;
+        currentDelayInSamples = modulatedDelayAt (i);
+        currentGain = amp.getNextValue();
+    }
 
-        // Whether two write-backs can be stepped as a pair: both there, of equal length.
-        static bool canPair (const WriteBack& first, const WriteBack& second) noexcept;
+    // One sample of one channel: the echo is read the sample's delay behind the write
+    // position, between two memory points; its damped copy times the feedback, plus
+    // the input, is saturated and written; the echo is heard, times the output gain. The
+    // echo is always finite; the input is made finite, so NaN and infinities never
+    // reach the saturator's table.
+    forcedinline float processSample (size_t channel, float input) noexcept
+    {
+        auto* samples = memoryChannels[channel];
+        auto& writePosition = writePositions[channel];
+        const auto echo = readBehind (samples, writePosition, currentDelayInSamples);
+        const auto damped = damp (dampingStates[channel], echo);
+        write (samples, writePosition, saturate (damped * blockFeedback + finiteOrZero (input)));
+        writePosition = writePosition + 1 < memoryLengthInSamples ? writePosition + 1 : 0;
+        return echo * currentGain;
+    }
 
-        int length() const noexcept { return count; }
+    // Damping states that have decayed to within 1e-8 of zero become zero, so that they
+    // never turn denormal; once per block, after its last sample.
+    void snapToZero() noexcept;
 
-        void step (int i) noexcept
-        {
-            const auto frame = 2 * (size_t) i;
-            const auto sample = joinPairs (heard[0] + frame, heard[1] + frame);
-            const auto damped = sample * b0 + states;
-            states = sample * b1 - damped * a1;
-            splitPairs (damped * feedbackGains + joinPairs (pending[0] + frame, pending[1] + frame),
-                        pending[0] + frame, pending[1] + frame);
-        }
-
-        void finish() noexcept;
-
-    private:
-        std::array<WriteBack*, 2> lines;
-        std::array<const float*, 2> heard {};
-        std::array<float*, 2> pending {};
-        FloatQuad states {}, b0 {}, b1 {}, a1 {}, feedbackGains {};
-        int count = 0;
-    };
-
-    // process, leaving the write-back to the caller where the block is stereo and reads
-    // only what was written before it (every delay longer than the block); otherwise
-    // the block is processed completely and the write-back is empty. The block holds
-    // the heard echoes either way.
-    [[nodiscard]] WriteBack processLeavingWriteBack (const Block& block) noexcept;
-
-    // The same, reading the input from one block and writing the echoes to another with
-    // no more channels or samples.
-    [[nodiscard]] WriteBack processLeavingWriteBack (const Block& input, const Block& output) noexcept;
+    // The channels of a block that the line runs: those its memory has.
+    size_t channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept;
 
 private:
-    int memoryLength() const noexcept;
-    void updateDelays (int numSamples) noexcept;
-    int runLengthFrom (int start, int numSamples) const noexcept;
-    float blockFeedback() const noexcept;
+    // The delay of sample i: the set time, moved by the time modulation, which at full
+    // depth and a source value of 1 lengthens it by half the memory.
+    float modulatedDelayAt (int i) const noexcept
+    {
+        auto delay = delayInSamples;
 
-    WriteBack readBlock (const Block& input, const Block& output) noexcept;
-    bool startBlock (const Block& block) noexcept;
-    size_t channelsOf (const Block& block) const noexcept;
-    bool isOneStereoRun (const Block& block) const noexcept;
-    void runChannels (const Block& input, const Block& output) noexcept;
-    void snapDampingStates (size_t numChannels) noexcept;
-    void applyAmp (const Block& block) noexcept;
+        if (timeModSource != nullptr)
+            delay = delay + modulationReachInSamples * (finiteOrZero (timeModSource[i]) * timeModDepth);
 
-    template <size_t numChannels>
-    void processRun (const Block& input, const Block& output, size_t firstChannel, int runStart, int runLength) noexcept;
-    template <size_t numChannels>
-    Run<numChannels> beginRun (const Block& input, const Block& output, size_t firstChannel, int runStart, int runLength) noexcept;
-    template <size_t numChannels>
-    void endRun (const Run<numChannels>& run) noexcept;
-    void finishWriteBack (const Run<2>& run, const Damping<2>& damping) noexcept;
-    template <size_t numChannels>
-    void readEchoes (const Run<numChannels>& run, const std::array<const float*, numChannels>& inputs,
-                     const std::array<float*, numChannels>& outputs) const noexcept;
-    void locateReads (int writePosition, int runStart, int runLength) noexcept;
-    template <typename DelayAt>
-    void locateReadsWith (int writePosition, int runLength, DelayAt delayAt) noexcept;
-    template <size_t numChannels>
-    void storeSaturated (const Run<numChannels>& run, int writePosition) noexcept;
+        return juce::jlimit (1.0f, longestDelayInSamples, delay);
+    }
+
+    // Linear interpolation between the two memory points around the read position. The
+    // delay lies within 1 .. length - 1, so the position wraps at most once, from below 0;
+    // rounding can carry a position just below 0 up to exactly the length, where the
+    // guard samples read the start of the memory, as the wrap to 0 would.
+    float readBehind (const float* samples, int writePosition, float samplesBehind) const noexcept
+    {
+        auto readPosition = (float) writePosition - samplesBehind;
+
+        if (readPosition < 0.0f)
+            readPosition += (float) memoryLengthInSamples;
+
+        const auto point = (int) readPosition;
+        const auto fraction = readPosition - (float) point;
+        return fraction * samples[point + 1] + (1.0f - fraction) * samples[point];
+    }
+
+    // The first-order low-pass of a channel, in the framework's transposed direct form II.
+    float damp (float& state, float echo) const noexcept
+    {
+        const auto damped = echo * dampingCoefficients.b0 + state;
+        state = echo * dampingCoefficients.b1 - damped * dampingCoefficients.a1;
+        return damped;
+    }
+
+    // tanh over -5..5 from a table of 1024 points, as the framework's LookupTableTransform
+    // reads it: the value limited to the range, scaled to a table index and read by
+    // linear interpolation between the two neighbouring points.
+    float saturate (float value) const noexcept
+    {
+        const auto limited = std::min (std::max (value, -saturatorLimit), saturatorLimit);
+        const auto index = saturatorScaler * limited + saturatorOffset;
+        const auto point = (int) index;
+        const auto fraction = index - (float) point;
+        return saturator[(size_t) point] + fraction * (saturator[(size_t) point + 1] - saturator[(size_t) point]);
+    }
+
+    // Every sample is written twice near the start of the memory: the guard samples
+    // after its end repeat its first two, so interpolation never has to wrap.
+    void write (float* samples, int writePosition, float value) const noexcept
+    {
+        samples[writePosition] = value;
+
+        if (writePosition < guardSamples)
+            samples[memoryLengthInSamples + writePosition] = value;
+    }
+
+    float modulatedFeedback() const noexcept;
+
+    static constexpr int guardSamples = 2;
+    static constexpr float saturatorLimit = 5.0f;
+    static constexpr size_t saturatorPoints = 1024;
+    static constexpr float saturatorScaler = (float) (saturatorPoints - 1) / (saturatorLimit - -saturatorLimit);
+    static constexpr float saturatorOffset = saturatorLimit * saturatorScaler;
+
+    struct DampingCoefficients
+    {
+        float b0 = 1.0f;
+        float b1 = 0.0f;
+        float a1 = 0.0f;
+    };
 
     const float* timeModSource = nullptr;
     float timeModDepth = 0.0f;
@@ -232,15 +169,20 @@ private:
     float sampleRate = 44100.0f;
     float maxDelaySeconds = 1.0f;
 
-    // Two guard samples beyond the circular part repeat its first two, so reading the
-    // point after the last one never has to wrap.
+    // Per channel, memoryLengthInSamples samples and the guard samples.
     juce::AudioBuffer<float> memory;
 
-    float delayTime = 441.0f;
-    float steadyDelay = 441.0f; // the delay of every sample of a block without time modulation
-    juce::AudioBuffer<float> delayPerSample;
+    // The memory's channels, looked up once per block rather than once per sample.
+    float* const* memoryChannels = nullptr;
+
+    int memoryLengthInSamples = 2;
+    float longestDelayInSamples = 1.0f;
+    float modulationReachInSamples = 0.0f;
+
+    // As the last setTimeMs set it; a new time holds from the next block's first sample,
+    // without a ramp.
+    float delayInSamples = 441.0f;
     float feedback = 0.0f;
-    float feedbackGain = 0.0f; // the feedback of the current block, modulation included
     std::vector<int> writePositions;
 
     // One first-order low-pass state per channel; all channels share the coefficients,
@@ -249,19 +191,14 @@ private:
     DampingCoefficients dampingCoefficients;
     float dampingCornerHz = -1.0f;
 
-    // tanh over -5..5 in 1024 points plus a guard point, read with linear interpolation:
-    // the table and the lookup of the framework's LookupTableTransform, kept here as a
-    // plain array that the sample loops read without any indirection.
-    std::array<float, 1025> saturator {};
-    juce::dsp::Gain<float> amp;
-    DecibelGain ampGain;
-    float echoGain = 1.0f; // the amp where it holds still over the block, 1 where it ramps
+    // tanh over -5..5 in 1024 points plus a guard point that repeats the last.
+    std::array<float, saturatorPoints + 1> saturator {};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amp;
+    DecibelGain ampDecibels;
 
-    // Per-run scratch: where each sample reads the memory (and then where each value it
-    // writes back falls in the saturator's table), what it writes back, and the echoes
-    // its damping filters take, channels interleaved.
-    std::vector<int> readPoints;
-    std::vector<float> readFractions;
-    std::vector<float> pendingWrites;
-    std::vector<float> heardEchoes;
+    // The feedback of the current block (its modulation included), and the delay and
+    // the output gain of the current sample.
+    float blockFeedback = 0.0f;
+    float currentDelayInSamples = 441.0f;
+    float currentGain = 0.0f;
 };

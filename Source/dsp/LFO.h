@@ -1,13 +1,10 @@
 #pragma once
 
-#include "PhaseSteps.h"
+#include "SourceInversion.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <limits>
-#include <vector>
 
 // The LFO waveforms, in the order of the wave choices.
 enum class LFOWave
@@ -39,51 +36,10 @@ public:
     // A wave index outside the wave list keeps the current wave.
     void setWaveAndRate (int newWave, float rateHz) noexcept;
 
-    // How many of a block's first samples anyone reads of the wave and of the inverted
-    // wave: a delay time reads all of them, a feedback only the first. The phase and the
-    // random draws run through the whole block regardless; the wave is looked up no
-    // further than either channel is read, and inverted no further than it is read.
-    void setSamplesRead (int plainCount, int invertedCount) noexcept;
-
+    // The source buffer's first numSamples samples follow the wave: each sample's value
+    // comes from the phase the sample starts at, then the phase moves on by the increment
+    // of the block's rate. The wave is chosen once for the block.
     void process (int numSamples) noexcept;
-
-    // A block in parts, for callers that step the chains of several sources in one loop:
-    // beginBlock, then the steps of its lead and the lead's finish, then skipUnread,
-    // before the LFO runs again. process does all of it in turn. The lead steps the
-    // phases of the samples anyone reads (of the table waves; the random waves draw
-    // through the whole block in beginBlock), looks them up and inverts them when it
-    // finishes; skipUnread moves the phase on through the samples after them.
-    class Lead
-    {
-    public:
-        int length() const noexcept { return count; }
-
-        void step (int i) noexcept
-        {
-            phases[i] = current;
-            previous = current;
-            current = advancePhase (current, increment);
-        }
-
-        void finish() noexcept { lfo->finishLead (current, previous, count, numSamples); }
-
-    private:
-        friend class LFO;
-
-        Lead (LFO& owner, float phaseIncrement, int numSteps, int blockLength) noexcept
-            : lfo (&owner), phases (owner.sourceBuffer.getWritePointer (0)), current (owner.phase),
-              previous (owner.lastPhase), increment (phaseIncrement), count (numSteps), numSamples (blockLength)
-        {
-        }
-
-        LFO* lfo;
-        float* phases;
-        float current, previous, increment;
-        int count, numSamples;
-    };
-
-    [[nodiscard]] Lead beginBlock (int numSamples) noexcept;
-    void skipUnread (int numSamples) noexcept;
 
     const juce::AudioBuffer<float>& getSourceBuffer() const noexcept;
 
@@ -92,28 +48,84 @@ public:
     void seedRandom (juce::int64 seed) noexcept { random.setSeed (seed); }
 
 private:
-    bool isTableWave() const noexcept;
-    float phaseIncrement() const noexcept;
-    int samplesLookedUp (int numSamples) const noexcept;
-    void finishPhase (float current, float previous) noexcept;
-    void finishLead (float current, float previous, int lookedUp, int numSamples) noexcept;
-    static void lookUpPhases (const float* table, float* values, int* points, int numValues) noexcept;
-    void holdRandom (int numSamples, float increment) noexcept;
-    void glideRandom (int numSamples, float increment) noexcept;
+    // The loop of process for one wave: valueAt gives a sample's value from its phase
+    // and whether a new cycle begins with it, which is when the phase is below the
+    // previous sample's, having wrapped.
+    template <typename ValueAt>
+    void processWith (int numSamples, ValueAt valueAt) noexcept
+    {
+        auto samplePhase = phase;
+        auto previousPhase = lastPhase;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto value = valueAt (samplePhase, previousPhase > samplePhase);
+            previousPhase = samplePhase;
+            samplePhase = advancedPhase (samplePhase);
+            plainChannel[i] = value;
+            invertedChannel[i] = invertedSourceValue (value);
+        }
+
+        phase = samplePhase;
+        lastPhase = previousPhase;
+    }
+
+    // "RANDOM" holds a new value for each cycle.
+    float heldRandomAt (bool cycleBegun) noexcept
+    {
+        if (cycleBegun)
+            heldRandom = nextRandomValue();
+
+        return heldRandom;
+    }
+
+    // "SMOOTH RANDOM" glides towards a new value for each cycle.
+    float glidingRandomAt (bool cycleBegun) noexcept
+    {
+        if (cycleBegun)
+        {
+            heldRandom = nextRandomValue();
+            smoothRandom.setTargetValue (heldRandom);
+        }
+
+        return smoothRandom.getNextValue();
+    }
+
+    // The phase runs through 0..1 once per cycle; a phase that reaches 1 drops back by 1.
+    float advancedPhase (float current) const noexcept
+    {
+        current += phaseIncrement;
+        return current >= 1.0f ? current - 1.0f : current;
+    }
+
+    // A phase (never negative) maps to the table index phase × points, read by linear
+    // interpolation between the two neighbouring points, as the framework's LookupTable
+    // reads one. Indices from the last point on all read the guard point, which repeats
+    // the last point, so limiting them to the last point reads the same values without
+    // leaving the table.
+    static float lookUp (const std::array<float, tablePoints + 1>& table, float samplePhase) noexcept
+    {
+        const auto index = std::min (samplePhase * (float) tablePoints, (float) (tablePoints - 1));
+        const auto point = (int) index;
+        const auto fraction = index - (float) point;
+        return table[(size_t) point] + fraction * (table[(size_t) point + 1] - table[(size_t) point]);
+    }
+
     float nextRandomValue() noexcept;
     void resetGlide() noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
+    float* plainChannel = nullptr;
+    float* invertedChannel = nullptr;
     std::array<std::array<float, tablePoints + 1>, 5> tables {};
-    std::vector<int> tablePointsRead; // scratch: the table point below each phase looked up
     float phase = 0.0f;
-    float rate = 1.0f;
+    float rateHz = 1.0f;
     float sampleRate = 44100.0f;
+    float phaseIncrement = rateHz / sampleRate;
     int wave = (int) LFOWave::sine;
-    int samplesRead = std::numeric_limits<int>::max(); // of either channel
-    int invertedSamplesRead = std::numeric_limits<int>::max();
 
-    // The phase of the previous sample; a phase below it means a new cycle has begun.
+    // The phase of the previous sample; 1 before the first, so that the random waves draw
+    // on the first sample after a prepare.
     float lastPhase = 1.0f;
 
     juce::Random random;

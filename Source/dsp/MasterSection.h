@@ -2,14 +2,13 @@
 
 #include "DecibelGain.h"
 #include "HighPassFilter.h"
-#include "WideVectors.h"
 
 // The end of the wet path: master gain, a 15 Hz high-pass against sub-sonic content,
 // and the equal-power crossfade of dry and wet written back into the host buffer.
 class MasterSection
 {
 public:
-    void prepare (double newSampleRate, int maximumBlockSize, int numChannels);
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
     void setGainDecibels (float decibels) noexcept;
 
@@ -17,37 +16,45 @@ public:
     void setDryWet (float proportion) noexcept;
 
     // io holds the dry input on entry and the mix on return.
-    void process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet) noexcept;
+    void process (juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet) noexcept;
 
-    // The same, after a high-pass that precedes the section (the distortion's), which
-    // runs in the same loop as the section's own, with the gain between them; other work
-    // bound by a chain of its own can run alongside (see HighPassFilter::processInSeries).
-    template <typename Alongside>
-    void process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet,
-                  HighPassFilter& precedingHighPass, Alongside&& alongside) noexcept
+    // The same, sample by sample, for callers that run it in one loop with other work:
+    // for every sample startSample, then processSample on each channel; then snapToZero.
+    // The gain and the dry/wet proportion, which all channels share, move one step along
+    // their ramps.
+    forcedinline void startSample() noexcept
     {
-        // The loops, the work alongside included, run in the copy built for the widest
-        // vectors the processor has (see WideVectors.h).
-        runFastestCopy ([&]
-        {
-            const auto wetBlock = wetBlockOf (io, wet);
-            fillGains ((int) wetBlock.getNumSamples());
-            HighPassFilter::processInSeries (precedingHighPass, gainBuffer.getReadPointer (0), &highPass, wetBlock, alongside);
-            crossfade (io, wet, (int) wetBlock.getNumChannels());
-        });
+        currentGain = gain.getNextValue();
+
+        if (dryWet.isSmoothing())
+            setWeights (dryWet.getNextValue());
     }
 
-private:
-    static juce::dsp::AudioBlock<float> wetBlockOf (const juce::AudioBuffer<float>& io, juce::AudioBuffer<float>& wet) noexcept;
-    void fillMix (int numSamples) noexcept;
-    void fillGains (int numSamples) noexcept;
-    void crossfade (juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet, int numChannels) noexcept;
+    // One sample of one channel: the wet sample, amplified and high-passed, crossfaded
+    // with the dry one.
+    forcedinline float processSample (size_t channel, float dry, float wet) noexcept
+    {
+        const auto processed = highPass.processSample (channel, wet * currentGain);
+        return dryWeight * dry + wetWeight * processed;
+    }
 
-    juce::dsp::Gain<float> gain;
+    void snapToZero() noexcept;
+
+    // The channels the section mixes: those both buffers have, and the high-pass too.
+    size_t channelsOf (const juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet) const noexcept;
+
+private:
+    // Weights of the dry and the wet signal for a proportion: cosines of complementary
+    // angles, so the crossfade keeps constant power.
+    void setWeights (float proportion) noexcept;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain;
     DecibelGain decibelGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet;
-    juce::AudioBuffer<float> mixBuffer;
-    juce::AudioBuffer<float> gainBuffer;
     HighPassFilter highPass;
-    float highPassFrequency = 15.0f;
+    float highPassHz = 15.0f;
+
+    float currentGain = 0.0f;
+    float dryWeight = 1.0f;
+    float wetWeight = 0.0f;
 };

@@ -42,8 +42,7 @@ namespace
     // Both lines at their longest, run one after the other into the fold-over curve at
     // full drive; the time of delay 1 follows envelope 1 and its feedback LFO 1, the time
     // of delay 2 follows LFO 2 and its feedback envelope 2 (the same settings as the peer
-    // comparison's worst case). A time source is read at every sample, so envelope 1 and
-    // LFO 2 are computed in full before the lines run.
+    // comparison's worst case).
     void heaviestSettings (FerrovexAudioProcessor& processor)
     {
         setParameter (processor, delay1_time, 2000.0f);

@@ -1,5 +1,4 @@
 #include "DspTestSupport.h"
-#include "dsp/ChainsTogether.h"
 #include "dsp/DelayLine.h"
 
 #include <gtest/gtest.h>
@@ -541,59 +540,5 @@ TEST (DelayLine, givesTheSamplesOfTheSampleBySampleAlgorithm)
                     << "block " << blockIndex << ", channel " << channel << ", sample " << i;
 
         input = dsptest::makeNoise (2, maxBlock, 0.8f, blockIndex);
-    }
-}
-
-// Two lines whose write-backs are left to the caller, stepped as a pair where they can
-// be and one by one alongside each other otherwise, give exactly the samples and the
-// memories of two lines that process each block completely. The times change between
-// blocks longer than a delay (the lines then process the block themselves) and shorter.
-TEST (DelayLine, writeBacksSteppedInPairsOrAlongsideEachOtherMatchProcess)
-{
-    juce::Random random (77);
-    std::array<TestLine, 2> leaving, complete;
-    auto input = dsptest::makeNoise (2, maxBlock, 0.8f, 9);
-
-    for (int blockIndex = 0; blockIndex < 60; ++blockIndex)
-    {
-        std::array<juce::AudioBuffer<float>, 2> actual { input, input }, expected { input, input };
-        std::array<DelayLine::WriteBack, 2> writeBacks;
-
-        for (size_t k = 0; k < 2; ++k)
-        {
-            const auto ms = random.nextInt (4) == 0 ? 1.0f + random.nextFloat() * 10.0f : 20.0f + random.nextFloat() * 250.0f;
-            const auto feedback = random.nextFloat();
-            const auto dampingHz = 200.0f + random.nextFloat() * 15000.0f;
-
-            for (auto* line : { &leaving[k].line, &complete[k].line })
-            {
-                line->setTimeMs (ms);
-                line->setFeedback (feedback);
-                line->setDampingHz (dampingHz);
-            }
-
-            writeBacks[k] = leaving[k].line.processLeavingWriteBack (Block (actual[k]));
-            auto expectedBlock = Block (expected[k]);
-            complete[k].line.process (juce::dsp::ProcessContextReplacing<float> (expectedBlock));
-        }
-
-        if (DelayLine::WriteBackPair::canPair (writeBacks[0], writeBacks[1]))
-        {
-            DelayLine::WriteBackPair pair (writeBacks[0], writeBacks[1]);
-            runAlone (pair);
-        }
-        else
-        {
-            ChainsTogether alongside (writeBacks[0], writeBacks[1]);
-            runAlone (alongside);
-        }
-
-        for (size_t k = 0; k < 2; ++k)
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < maxBlock; ++i)
-                    ASSERT_EQ (actual[k].getSample (channel, i), expected[k].getSample (channel, i))
-                        << "block " << blockIndex << ", line " << k << ", channel " << channel << ", sample " << i;
-
-        input = dsptest::makeNoise (2, maxBlock, 0.8f, 100 + blockIndex);
     }
 }

@@ -1,7 +1,6 @@
 #include "DspTestSupport.h"
 #include "dsp/Distortion.h"
 #include "dsp/FastCurves.h"
-#include "dsp/WideVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -266,45 +265,9 @@ TEST_P (DistortionCurve, staysWithinFloatRoundingOfTheLibraryFunction)
 }
 
 INSTANTIATE_TEST_SUITE_P (SineTanhAndCube, DistortionCurve,
-                          ::testing::Values (CurveCase { "sin", fastcurves::sine<false>, [] (float x) { return std::sin (x); },
+                          ::testing::Values (CurveCase { "sin", fastcurves::sine, [] (float x) { return std::sin (x); },
                                                          [] (double x) { return std::sin (x); }, fastcurves::sineArgumentLimit },
-                                             CurveCase { "fused sin", fastcurves::sine<true>, [] (float x) { return std::sin (x); },
-                                                         [] (double x) { return std::sin (x); }, fastcurves::sineArgumentLimit },
-                                             CurveCase { "tanh", fastcurves::tanh<false>, [] (float x) { return std::tanh (x); },
-                                                         [] (double x) { return std::tanh (x); }, fastcurves::tanhArgumentLimit },
-                                             CurveCase { "fused tanh", fastcurves::tanh<true>, [] (float x) { return std::tanh (x); },
+                                             CurveCase { "tanh", fastcurves::tanh, [] (float x) { return std::tanh (x); },
                                                          [] (double x) { return std::tanh (x); }, fastcurves::tanhArgumentLimit },
                                              CurveCase { "cube", fastcurves::cube, [] (float x) { return std::pow (x, 3.0f); },
                                                          [] (double x) { return x * x * x; }, 1.0e12f }));
-
-// The curve loops may run on wider vectors where the processor has them; every sample
-// must still be exactly the scalar curve of its driven value (in the fused form where
-// the copy that runs has fused multiply-add), also in the samples left over after the
-// last whole vector.
-TEST (Distortion, shapeGivesEverySampleExactlyItsScalarCurve)
-{
-    const auto fused = vectorCopyInUse.load() != VectorCopy::baseline;
-    const std::array<std::pair<DistortionType, float (*) (float)>, 4> curves { {
-        { DistortionType::softClip, [] (float u) { return u - fastcurves::cube (u) / 6.0f; } },
-        { DistortionType::hardClip, [] (float u) { return u <= -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u); } },
-        { DistortionType::overdrive, fused ? fastcurves::tanh<true> : fastcurves::tanh<false> },
-        { DistortionType::foldover, fused ? fastcurves::sine<true> : fastcurves::sine<false> },
-    } };
-    const std::array<float, 4> fullDriveGain { 2.0f, 9.0f, 20.0f, 20.0f };
-
-    for (const auto& [type, scalarCurve] : curves)
-    {
-        const auto input = dsptest::makeNoise (2, 509, 1.5f, 3);
-        auto output = input;
-        Distortion distortion;
-        distortion.prepare (sampleRate, 509, 2);
-        juce::dsp::AudioBlock<float> block (output);
-        distortion.shape ((int) type, 1.0f, juce::dsp::ProcessContextReplacing<float> (block));
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-                ASSERT_EQ (output.getSample (channel, i),
-                           scalarCurve (input.getSample (channel, i) * fullDriveGain[(size_t) type] + (float) bias (type)))
-                    << (int) type << ", " << channel << ", " << i;
-    }
-}

@@ -48,17 +48,6 @@ namespace
 
         EnvelopeFollower follower;
     };
-
-    // Whether the first `count` samples of a channel of two followers' source buffers
-    // are the same.
-    ::testing::AssertionResult sameSamples (const EnvelopeFollower& a, const EnvelopeFollower& b, int channel, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            if (a.getSourceBuffer().getSample (channel, i) != b.getSourceBuffer().getSample (channel, i))
-                return ::testing::AssertionFailure() << "channel " << channel << " differs at sample " << i;
-
-        return ::testing::AssertionSuccess();
-    }
 }
 
 TEST (EnvelopeFollower, attackOfOneMillisecondRisesByTheCoefficientOfFortyFourSamples)
@@ -203,67 +192,4 @@ TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < signal.getNumSamples(); ++i)
             ASSERT_EQ (envelope.getSample (channel, i), expected.getSample (channel, i)) << channel << ", " << i;
-}
-
-// The pair computes the levels up to the last sample read and leaves the rest of the
-// block to its trail; after the trail both followers are exactly where each would be
-// alone, whatever is read, from a stereo input (measured in one pass) and others. So
-// are twins (followers of the same settings), until a new attack time for the second
-// parts them.
-TEST (EnvelopeFollower, aPairAndItsTrailFollowExactlyAsEachWouldAlone)
-{
-    for (int numChannels : { 2, 1, 3 })
-    {
-        for (bool twins : { false, true })
-        {
-            const auto secondSensitivity = twins ? 2.0f : 0.3f, secondAttack = twins ? 1.0f : 60.0f;
-            const auto secondRelease = twins ? 250.0f : 10.0f;
-            TestFollower first (2.0f, 1.0f, 250.0f), second (secondSensitivity, secondAttack, secondRelease);
-            TestFollower firstAlone (2.0f, 1.0f, 250.0f), secondAlone (secondSensitivity, secondAttack, secondRelease);
-            const auto signal = dsptest::makeNoise (numChannels, 512, 0.7f, 12);
-
-            for (auto [firstRead, secondRead] : { std::pair { 512, 512 }, { 0, 0 }, { 1, 0 }, { 0, 100 }, { 512, 1 }, { 200, 300 }, { 512, 512 } })
-            {
-                if (firstRead == 512 && secondRead == 1)
-                    for (auto* follower : { &second, &secondAlone })
-                        follower->set (secondSensitivity, 4.0f, secondRelease);
-
-                first.follower.setSamplesRead (firstRead, firstRead);
-                second.follower.setSamplesRead (secondRead, secondRead);
-                auto trail = EnvelopeFollower::processPair (first.follower, second.follower, signal, 512);
-                ASSERT_EQ (trail.length(), 512 - juce::jmax (firstRead, secondRead));
-
-                for (int i = 0; i < trail.length(); ++i)
-                    trail.step (i);
-
-                trail.finish();
-                firstAlone.follower.process (signal, 512);
-                secondAlone.follower.process (signal, 512);
-
-                const auto context = ::testing::Message() << numChannels << " channels, twins " << twins;
-                // Where nobody reads the levels, the later blocks show each level has run
-                // through them.
-                ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 0, firstRead)) << context;
-                ASSERT_TRUE (sameSamples (first.follower, firstAlone.follower, 1, firstRead)) << context;
-                ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 0, secondRead)) << context;
-                ASSERT_TRUE (sameSamples (second.follower, secondAlone.follower, 1, secondRead)) << context;
-            }
-        }
-    }
-}
-
-TEST (EnvelopeFollower, skippingTheUnreadInvertedChannelKeepsTheLevelExact)
-{
-    TestFollower onDemand (2.0f, 1.0f, 250.0f), everything (2.0f, 1.0f, 250.0f);
-    const auto signal = dsptest::makeNoise (2, 512, 0.7f, 5);
-
-    for (auto [plain, inverted] : { std::pair { 0, 0 }, { 1, 1 }, { 0, 0 }, { 512, 0 }, { 0, 512 }, { 512, 1 }, { 512, 512 } })
-    {
-        onDemand.follower.setSamplesRead (plain, inverted);
-        onDemand.follower.process (signal, 512);
-        everything.follower.process (signal, 512);
-
-        ASSERT_TRUE (sameSamples (onDemand.follower, everything.follower, 0, 512));
-        ASSERT_TRUE (sameSamples (onDemand.follower, everything.follower, 1, inverted));
-    }
 }

@@ -1,10 +1,10 @@
 #include "DspTestSupport.h"
 #include "dsp/DelayRouter.h"
 #include "dsp/MasterSection.h"
-#include "dsp/WideVectors.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +50,6 @@ namespace
             configure (delay2, second);
             configure (reference1, firstSettings);
             configure (reference2, second);
-            router.prepare (maxBlock, 2);
         }
 
         juce::AudioBuffer<float> route (int mode, juce::AudioBuffer<float> signal)
@@ -299,11 +298,6 @@ struct TempoCase
     float expectedBpm;
 };
 
-void PrintTo (const TempoCase& testCase, std::ostream* os)
-{
-    *os << (testCase.hasPlayHead ? "play head" : "no play head") << (testCase.reportsPosition ? " with" : " without") << " a position, bpm " << (testCase.bpm ? std::to_string (*testCase.bpm) : std::string ("none")) << ", expected " << testCase.expectedBpm;
-}
-
 class SignalPathTempo : public ::testing::TestWithParam<TempoCase> {};
 
 TEST_P (SignalPathTempo, comesFromThePlayHeadAndNeverFallsBelowOneBeatPerMinute)
@@ -373,11 +367,6 @@ struct BadInputCase
     float badValue;
 };
 
-void PrintTo (const BadInputCase& testCase, std::ostream* os)
-{
-    *os << "mix mode " << testCase.mixMode << ", distortion " << testCase.distortionType << ", value " << testCase.badValue;
-}
-
 class SignalPathBadInput : public ::testing::TestWithParam<BadInputCase> {};
 
 TEST_P (SignalPathBadInput, recoversAsSoonAsTheBadSamplesStop)
@@ -423,84 +412,171 @@ INSTANTIATE_TEST_SUITE_P (ModesTypesAndValues, SignalPathBadInput,
                                              BadInputCase { 6, 3, 1.0e30f },
                                              BadInputCase { 3, 0, 3.0e38f }));
 
-// The loops compiled for wider vectors must give every sample the baseline build gives,
-// in the stereo paths that defer the write-back and in short delays that do not. (The
-// fused forms of the distortion curves could round a sample differently, in the rarest
-// cases; these inputs meet none.)
-struct WideCopyCase
+namespace
 {
-    const char* name;
-    std::vector<std::pair<ParameterIndex, float>> settings;
-    int blockSize;
-};
+    // The signal path composed of the classes' own block process calls, one class after
+    // the other in the order of the block's steps, with the settings the processor would
+    // give them from its parameters.
+    struct ComposedPath
+    {
+        ComposedPath()
+        {
+            for (auto* line : { &delay1, &delay2 })
+                line->setMaxDelaySeconds (2.0f);
+        }
 
-void PrintTo (const WideCopyCase& testCase, std::ostream* os)
-{
-    *os << testCase.name << " in blocks of " << testCase.blockSize;
+        void prepare (double rate, int maximumBlockSize)
+        {
+            delay1.prepare ({ rate, (juce::uint32) maximumBlockSize, 2 });
+            delay2.prepare ({ rate, (juce::uint32) maximumBlockSize, 2 });
+            distortion.prepare (rate, maximumBlockSize, 2);
+            master.prepare (rate, maximumBlockSize, 2);
+            wet.setSize (2, maximumBlockSize);
+
+            for (auto& envelope : envelopes)
+                envelope.prepare (rate, maximumBlockSize, 2);
+
+            for (auto& lfo : lfos)
+                lfo.prepare (rate, maximumBlockSize);
+        }
+
+        const float* channelOf (int choice) const
+        {
+            if (choice >= 1 && choice <= 4)
+                return envelopes[(size_t) (choice - 1) / 2].getSourceBuffer().getReadPointer ((choice - 1) % 2);
+
+            if (choice >= 5 && choice <= 8)
+                return lfos[(size_t) (choice - 5) / 2].getSourceBuffer().getReadPointer ((choice - 5) % 2);
+
+            return nullptr;
+        }
+
+        void process (juce::AudioBuffer<float>& io, const std::vector<float>& value, float bpm)
+        {
+            const auto n = io.getNumSamples();
+            const auto at = [&value] (ParameterIndex index) { return value[(size_t) index]; };
+            const auto proportion = [] (float percent) { return juce::jlimit (0.0f, 1.0f, percent * 0.01f); };
+
+            for (int channel = 0; channel < 2; ++channel)
+                wet.copyFrom (channel, 0, io, channel, 0, n);
+
+            const std::array<std::array<ParameterIndex, 3>, 2> envelopeIds { { { env1_sens, env1_attack, env1_release },
+                                                                              { env2_sens, env2_attack, env2_release } } };
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                const auto rate = envelopes[k].getSampleRate();
+                envelopes[k].setParameters (juce::Decibels::decibelsToGain (at (envelopeIds[k][0])),
+                                            rate * at (envelopeIds[k][1]) * 0.001f, rate * at (envelopeIds[k][2]) * 0.001f);
+                envelopes[k].process (io, n);
+            }
+
+            const std::array<std::array<ParameterIndex, 4>, 2> lfoIds { { { lfo1_rate, lfo1_sync, lfo1_synced_rate, lfo1_wave },
+                                                                         { lfo2_rate, lfo2_sync, lfo2_synced_rate, lfo2_wave } } };
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                const auto& [rate, sync, syncedRate, wave] = lfoIds[k];
+                lfos[k].setWaveAndRate (juce::roundToInt (at (wave)),
+                                        at (sync) > 0.5f ? syncedRateHz (juce::roundToInt (at (syncedRate)), bpm) : at (rate));
+                lfos[k].process (n);
+            }
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                auto& line = k == 0 ? delay1 : delay2;
+                const auto& ids = delayLineParameters[k];
+                line.setModulation (channelOf (juce::roundToInt (at (ids.timeModSource))), proportion (at (ids.timeModDepth)),
+                                    channelOf (juce::roundToInt (at (ids.feedbackModSource))), proportion (at (ids.feedbackModDepth)));
+                line.setTimeMs (at (ids.time));
+                line.setFeedback (proportion (at (ids.feedback)));
+                line.setDampingHz (at (ids.damping));
+                line.setAmpDecibels (at (ids.amp));
+            }
+
+            router.setMode (juce::roundToInt (at (mix_mode)));
+            router.process (wet, n);
+
+            auto wetBlock = juce::dsp::AudioBlock<float> (wet).getSubBlock (0, (size_t) n);
+            distortion.process (juce::roundToInt (at (distortion_type)), at (distortion_drive) * 0.01f,
+                                juce::dsp::ProcessContextReplacing<float> (wetBlock));
+
+            master.setGainDecibels (at (master_amp));
+            master.setDryWet (at (master_dry_wet) * 0.01f);
+            master.process (io, wet);
+        }
+
+        std::array<EnvelopeFollower, 2> envelopes;
+        std::array<LFO, 2> lfos;
+        DelayLine delay1, delay2;
+        DelayRouter router { delay1, delay2 };
+        Distortion distortion;
+        MasterSection master;
+        juce::AudioBuffer<float> wet;
+    };
 }
 
-class SignalPathWideCopy : public ::testing::TestWithParam<WideCopyCase> {};
+class SignalPathComposition : public ::testing::TestWithParam<int> {};
 
-TEST_P (SignalPathWideCopy, rendersTheSameSamplesAsTheBaselineBuild)
+// The processor runs the classes sample by sample in one loop; its output must be, bit for
+// bit, what their block process calls give one after the other. Each block sets every
+// parameter at random (the mix mode excepted), so every distortion type, wave, modulation
+// source and ramp is met, at block lengths from 1 up to the prepared maximum.
+TEST_P (SignalPathComposition, equalsTheClassesBlockProcessesOneAfterTheOther)
 {
-    const auto widest = widestCopyOfProcessor();
+    constexpr double rate = 48000.0;
+    constexpr int longestBlock = 300;
+    constexpr float bpm = 133.0f;
+    const auto mode = GetParam();
 
-    if (widest == VectorCopy::baseline)
-        GTEST_SKIP() << "this processor has no wide vectors";
+    FerrovexAudioProcessor processor;
+    dsptest::TestPlayHead playHead;
+    playHead.bpm = bpm;
+    processor.setPlayHead (&playHead);
+    processor.setPlayConfigDetails (2, 2, rate, longestBlock);
+    processor.prepareToPlay (rate, longestBlock);
 
-    const auto input = dsptest::makeNoise (2, 12077, 0.7f, 31);
-    const auto renderWith = [&] (VectorCopy copy)
+    ComposedPath composed;
+    composed.prepare (rate, longestBlock);
+
+    for (size_t k = 0; k < 2; ++k)
     {
-        vectorCopyInUse = copy;
-        ProcessorRig rig;
-
-        for (const auto& [index, value] : GetParam().settings)
-            dsptest::setParameter (rig.processor, index, value);
-
-        rig.prepare();
-        return rig.render (input, GetParam().blockSize);
-    };
-
-    const auto baseline = renderWith (VectorCopy::baseline);
-
-    for (auto copy : { VectorCopy::avx2, VectorCopy::avx512 })
-    {
-        if (copy > widest)
-            continue;
-
-        const auto wide = renderWith (copy);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-                ASSERT_EQ (wide.getSample (channel, i), baseline.getSample (channel, i)) << (int) copy << ", " << channel << ", " << i;
+        processor.lfos[k].seedRandom (11 + (juce::int64) k);
+        composed.lfos[k].seedRandom (11 + (juce::int64) k);
     }
 
-    vectorCopyInUse = widest;
+    juce::Random random (40 + mode);
+    juce::MidiBuffer midi;
+    std::vector<float> values ((size_t) numParameters);
+
+    for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+
+        dsptest::setParameter (processor, mix_mode, (float) mode);
+
+        // Short delays in some blocks, so that lines also read what the same block wrote.
+        if (random.nextInt (3) == 0)
+            for (const auto& line : delayLineParameters)
+                dsptest::setParameter (processor, line.time, 1.0f + random.nextFloat() * 4.0f);
+
+        for (int index = 0; index < numParameters; ++index)
+            values[(size_t) index] = processor.parameterValues[(size_t) index]->load();
+
+        const auto length = 1 + random.nextInt (longestBlock);
+        const auto input = dsptest::makeNoise (2, length, 0.8f, 1000 + blockIndex);
+        auto fromProcessor = input, fromClasses = input;
+        processor.processBlock (fromProcessor, midi);
+        composed.process (fromClasses, values, bpm);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (fromProcessor.getSample (channel, i), fromClasses.getSample (channel, i))
+                    << "block " << blockIndex << ", channel " << channel << ", sample " << i;
+    }
+
+    processor.setPlayHead (nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Settings, SignalPathWideCopy,
-    ::testing::Values (
-        WideCopyCase { "defaults", {}, 64 },
-        WideCopyCase { "modulatedSerialFoldover",
-                       { { mix_mode, 1.0f }, { distortion_type, 3.0f }, { distortion_drive, 100.0f },
-                         { delay1_time_mod_src, 1.0f }, { delay1_time_mod_depth, 100.0f },
-                         { delay1_feed_mod_src, 5.0f }, { delay1_feed_mod_depth, 100.0f },
-                         { delay2_time_mod_src, 7.0f }, { delay2_time_mod_depth, 100.0f },
-                         { delay2_feed_mod_src, 3.0f }, { delay2_feed_mod_depth, 100.0f } },
-                       333 },
-        WideCopyCase { "shortDelaysSplitSoftClip",
-                       { { mix_mode, 5.0f }, { delay1_time, 2.0f }, { delay2_time, 5.0f }, { delay1_amp, 4.0f },
-                         { distortion_drive, 80.0f }, { delay1_feed, 90.0f } },
-                       512 },
-        WideCopyCase { "parallelOverdriveEnvelopeAndRampingMix",
-                       { { distortion_type, 2.0f }, { distortion_drive, 60.0f }, { delay1_time_mod_src, 2.0f },
-                         { delay1_time_mod_depth, 30.0f }, { delay2_damp, 900.0f }, { master_amp, -6.0f },
-                         { master_dry_wet, 70.0f }, { env1_attack, 3.0f } },
-                       256 },
-        WideCopyCase { "reverseSplitHardClipLfo",
-                       { { mix_mode, 6.0f }, { distortion_type, 1.0f }, { distortion_drive, 40.0f },
-                         { delay2_time_mod_src, 6.0f }, { delay2_time_mod_depth, 20.0f }, { lfo1_wave, 4.0f },
-                         { delay1_feed_mod_src, 8.0f }, { delay1_feed_mod_depth, 50.0f } },
-                       100 }),
-    [] (const ::testing::TestParamInfo<WideCopyCase>& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (MixModes, SignalPathComposition, ::testing::Range (0, 7));
