@@ -14,25 +14,29 @@ void SignalPath::process (juce::AudioBuffer<float>& io, juce::AudioBuffer<float>
     auto* const* wetChannels = wet.getArrayOfWritePointers();
     auto* const* ioChannels = io.getArrayOfWritePointers();
 
-    // The LFOs follow nothing but their own phase, so each runs through the block on
-    // its own before the samples that read it.
+    // The modulation sources follow nothing but the dry input and their own phase, so
+    // they run through the block before the samples that read them. The two envelopes
+    // share the dry input's mean magnitude and step side by side, their level chains
+    // overlapping.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto magnitude = EnvelopeFollower::meanMagnitude (io, i);
+
+        for (auto& envelope : envelopes)
+            envelope.processSample (i, magnitude);
+    }
+
     for (auto& lfo : lfos)
         lfo.process (numSamples);
+
+    // A line's feedback modulation takes the first sample of its source, for the whole
+    // block.
+    router.startBlock();
 
     router.withMix ([&] (auto mix)
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto magnitude = EnvelopeFollower::meanMagnitude (io, i);
-
-            for (auto& envelope : envelopes)
-                envelope.processSample (i, magnitude);
-
-            // A line's feedback modulation takes the first sample of its source, for the
-            // whole block.
-            if (i == 0)
-                router.startBlock();
-
             router.startSample (i);
             master.startSample();
 

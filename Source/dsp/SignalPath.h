@@ -8,11 +8,11 @@
 
 #include <array>
 
-// The block's samples from the modulation sources to the mix: the LFOs through the
-// block, then one sample at a time the envelopes, the delay lines in the mix mode, the
+// The block's samples from the modulation sources to the mix: the envelopes and the LFOs
+// through the block, then one sample at a time the delay lines in the mix mode, the
 // distortion and the master section, in that order. Several of these keep a state that
-// each sample takes from the one before (envelope levels, LFO phases, damping filters,
-// high-passes); in one loop those chains run side by side instead of one after another.
+// each sample takes from the one before (damping filters, high-passes); in one loop those
+// chains run side by side instead of one after another.
 class SignalPath
 {
 public:
