@@ -1,74 +1,83 @@
 #!/usr/bin/env bash
 # Removes what scripts/install.sh installed for the current user, as its record lists
-# it: the plug-in bundles, the presets bundle, the stand-alone program, and each preset
-# file it copied, unless the file was changed since, which makes it the user's. The
+# it: the plug-in bundles, the presets bundle, the stand-alone program, each preset file
+# it copied, and what an install cut short left in its working folders. A file is
+# removed only while it is a regular file holding what was installed, so a file changed
+# since, and a link or anything else put in its place, are the user's and stay. The
 # user's own presets and the preferences stay where they are; it says what it kept.
 # Only the places install.sh writes to are touched, whatever the record says.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-presets_dir="$HOME/.config/Quillon/Presets/Ferrovex"
-vst3_presets_dir="$HOME/.vst3/presets/Quillon/Ferrovex"
+# shellcheck source=scripts/install-places.sh
+source "$root/scripts/install-places.sh"
 preferences="$HOME/.config/Quillon/Ferrovex.prefs"
-record_dir="$HOME/.local/share/Quillon/Ferrovex"
-record="$record_dir/installed-files"
-bundles=("$HOME/.vst3/Ferrovex.vst3" "$HOME/.lv2/Ferrovex.lv2" "$HOME/.lv2/Ferrovex-presets.lv2")
 
+if [[ -L "$record" || ( -e "$record" && ! -f "$record" ) ]]; then
+  echo "uninstall: nothing removed: $record is not the record scripts/install.sh keeps (it is a link or not a file)" >&2
+  exit 1
+fi
 if [[ ! -f "$record" ]]; then
   echo "uninstall: nothing to remove: $record, the record scripts/install.sh keeps, is missing"
   exit 0
 fi
 
-is_installable_file() {
-  local path=$1
-  [[ "$path" == "$HOME/.local/bin/Ferrovex" ]] && return 0
-  [[ "$(dirname -- "$path")" == "$presets_dir" && "$path" == *.fvxp ]] && return 0
-  [[ "$(dirname -- "$path")" == "$vst3_presets_dir" && "$path" == *.vstpreset ]]
-}
+read_record
+
+for staging in "${!recorded_staging[@]}"; do
+  remove_staging "$staging"
+done
 
 removed=0
 changed=()
-while IFS=$'\t' read -r kind first second; do
-  case "$kind" in
-    bundle)
-      for bundle in "${bundles[@]}"; do
-        if [[ "$first" == "$bundle" && -d "$bundle" && ! -L "$bundle" ]]; then
-          rm -rf -- "$bundle"
-          removed=$((removed + 1))
-        fi
-      done
-      ;;
-    file)
-      if is_installable_file "$second" && [[ -f "$second" && ! -L "$second" ]]; then
-        if [[ "$(sha256sum <"$second" | cut -d' ' -f1)" == "$first" ]]; then
-          rm -f -- "$second"
-          removed=$((removed + 1))
-        else
-          changed+=("$second")
-        fi
-      fi
-      ;;
-  esac
-done <"$record"
+not_installed=()
+while IFS= read -r path; do
+  [[ -n "$path" ]] || continue
+  if [[ -L "$path" ]]; then
+    not_installed+=("$path: a symbolic link")
+  elif [[ -n "${recorded_bundles[$path]-}" && -d "$path" ]]; then
+    rm -rf -- "$path"
+    removed=$((removed + 1))
+  elif [[ -n "${recorded_sums[$path]-}" && -f "$path" ]]; then
+    if holds_installed_file "$path"; then
+      rm -f -- "$path"
+      removed=$((removed + 1))
+    else
+      changed+=("$path")
+    fi
+  elif [[ -e "$path" ]]; then
+    not_installed+=("$path: not what was installed there")
+  fi
+done < <(printf '%s\n' "${!recorded_bundles[@]}" "${!recorded_sums[@]}" | sort -u)
 
 rm -f -- "$record"
+# A rewrite of the record that was cut short.
+find "$record_dir" -maxdepth 1 -type f -name '.installed-files.*' -delete 2>/dev/null || true
 for folder in "$record_dir" "$(dirname -- "$record_dir")" "$vst3_presets_dir" "$(dirname -- "$vst3_presets_dir")"; do
   rmdir -- "$folder" 2>/dev/null || true
 done
 
 echo "Ferrovex is uninstalled: $removed installed files and bundles removed."
 
-count_files() { find "$1" -maxdepth 1 -type f -name "$2" 2>/dev/null | wc -l; }
+# Counted through a folder that is a link, which is where such presets are.
+count_presets() {
+  find -H "$1" -maxdepth 1 -name "$2" \( -type f -o -type l \) 2>/dev/null | wc -l
+}
 kept_something=false
 for path in "${changed[@]}"; do
   echo "  kept $path: changed since it was installed"
   kept_something=true
 done
-if (($(count_files "$presets_dir" '*.fvxp') > 0)); then
-  echo "  kept your presets: $(count_files "$presets_dir" '*.fvxp') in $presets_dir"
+for what in "${not_installed[@]}"; do
+  echo "  kept $what, not put there by the install"
+  kept_something=true
+done
+if (($(count_presets "$presets_dir" '*.fvxp') > 0)); then
+  echo "  kept your presets: $(count_presets "$presets_dir" '*.fvxp') in $presets_dir"
   kept_something=true
 fi
-if (($(count_files "$vst3_presets_dir" '*.vstpreset') > 0)); then
-  echo "  kept your VST3 presets: $(count_files "$vst3_presets_dir" '*.vstpreset') in $vst3_presets_dir"
+if (($(count_presets "$vst3_presets_dir" '*.vstpreset') > 0)); then
+  echo "  kept your VST3 presets: $(count_presets "$vst3_presets_dir" '*.vstpreset') in $vst3_presets_dir"
   kept_something=true
 fi
 if [[ -f "$preferences" ]]; then

@@ -139,11 +139,47 @@ void FooterComponent::loadPreset (const juce::File& file)
     showPresetName();
 }
 
-void FooterComponent::savePreset (const juce::File& file)
+void FooterComponent::savePreset (const juce::File& chosen)
 {
-    if (! library.savePreset (file))
+    const auto result = library.savePreset (chosen, PresetLibrary::ExistingFile::keep);
+
+    if (result == PresetLibrary::SaveResult::targetExists)
+        askBeforeReplacing (chosen);
+    else
+        finishSave (chosen, result);
+}
+
+void FooterComponent::askBeforeReplacing (const juce::File& chosen)
+{
+    // The question names the file that will be replaced, which is not always the name
+    // typed: the extension is added to it.
+    const auto question = "The preset file \"" + library.saveTargetFor (chosen).getFullPathName()
+                          + "\" already exists. Replace it with the current settings?";
+
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, "Save Preset", question, "Replace", "Cancel", this,
+        juce::ModalCallbackFunction::create ([bar = SafePointer<FooterComponent> (this), chosen] (int answer) {
+            if (bar != nullptr && answer != 0)
+                bar->finishSave (chosen, bar->library.savePreset (chosen, PresetLibrary::ExistingFile::replace));
+        }));
+}
+
+void FooterComponent::finishSave (const juce::File& chosen, PresetLibrary::SaveResult result)
+{
+    using SaveResult = PresetLibrary::SaveResult;
+    const auto target = library.saveTargetFor (chosen).getFullPathName();
+
+    if (result == SaveResult::targetNotAFile)
     {
-        reportSaveFailure (library.saveTargetFor (file));
+        reportSaveFailure ("The preset was not saved: \"" + target
+                           + "\" is a link, a folder or another special file, not a preset file, and is left as it is.");
+        return;
+    }
+
+    if (result != SaveResult::saved)
+    {
+        reportSaveFailure ("The preset could not be saved as \"" + target
+                           + "\". Check that the folder exists and can be written to.");
         return;
     }
 
@@ -152,12 +188,11 @@ void FooterComponent::savePreset (const juce::File& file)
     refreshPresetList();
 }
 
-void FooterComponent::reportSaveFailure (const juce::File& target)
+void FooterComponent::reportSaveFailure (const juce::String& problem)
 {
     // The previous name stays on the bar, so nothing suggests the preset exists; the
     // user is told where the save went wrong without a blocking dialog.
-    lastSaveError = "The preset could not be saved as \"" + target.getFullPathName()
-                    + "\". Check that the folder exists and can be written to.";
+    lastSaveError = problem;
 
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Preset",
                                             lastSaveError, {}, this);
@@ -246,8 +281,9 @@ void FooterComponent::openSaveDialog()
     saveDialog = std::make_unique<juce::FileChooser> ("Save Preset", processor.presetsFolder,
                                                       presetFileWildcard(), true);
 
-    const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::warnAboutOverwriting;
+    // No overwrite warning from the dialog: it would ask about the name as typed, while
+    // the file written carries the extension, so savePreset asks about that file instead.
+    const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
 
     saveDialog->launchAsync (dialogFlags, [bar = SafePointer<FooterComponent> (this)] (const juce::FileChooser& chooser) {
         const auto chosen = chooser.getResult();

@@ -21,7 +21,10 @@ public:
     juce::String presetFileWildcard() const;
     void refreshPresetList();
     void loadPreset (const juce::File& file);
-    void savePreset (const juce::File& file);
+
+    // The save dialog's outcome: saves to the preset file for the chosen one, first
+    // asking, in a window of the bar's own, before a preset file there is replaced.
+    void savePreset (const juce::File& chosen);
     void loadNextPreset();
     void loadPreviousPreset();
     void resetToDefaults();
@@ -61,7 +64,9 @@ private:
     void setUpIconButton (juce::DrawableButton& button, const char* svgData, int svgSize);
     void showPresetName();
     void openSaveDialog();
-    void reportSaveFailure (const juce::File& target);
+    void askBeforeReplacing (const juce::File& chosen);
+    void finishSave (const juce::File& chosen, PresetLibrary::SaveResult result);
+    void reportSaveFailure (const juce::String& problem);
     void layOutButtons();
     void layOutLogos();
 

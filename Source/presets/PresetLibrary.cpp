@@ -5,13 +5,38 @@
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
+ #include <cstdio>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
+#include <optional>
+
 namespace
 {
+#if ! JUCE_WINDOWS
+bool writeAll (int descriptor, const juce::MemoryBlock& content)
+{
+    auto remaining = content.getSize();
+    auto* bytes = static_cast<const char*> (content.getData());
+
+    while (remaining > 0)
+    {
+        const auto written = ::write (descriptor, bytes, remaining);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+
+        bytes += written;
+        remaining -= (size_t) written;
+    }
+
+    return true;
+}
+#endif
+
 // Creates the file with this content only if nothing of that name exists, not even a
 // dangling link: the check and the creation are one step, so a file that appears
 // meanwhile is never replaced. A copy that fails half-way is removed again.
@@ -26,22 +51,8 @@ bool createNewFile (const juce::File& target, const juce::MemoryBlock& content)
     if (descriptor < 0)
         return false;
 
-    auto remaining = content.getSize();
-    auto* bytes = static_cast<const char*> (content.getData());
-    while (remaining > 0)
-    {
-        const auto written = ::write (descriptor, bytes, remaining);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-
-        bytes += written;
-        remaining -= (size_t) written;
-    }
-
-    const auto closed = ::close (descriptor) == 0;
-    if (remaining == 0 && closed)
+    const auto written = writeAll (descriptor, content);
+    if (::close (descriptor) == 0 && written)
         return true;
 
     ::unlink (path.toRawUTF8());
@@ -66,29 +77,81 @@ juce::XmlElement::TextFormat presetTextFormat()
     return format;
 }
 
-// Writes next to the target and then moves the result into place, so a save that
-// fails half-way (full disk, vanished folder) leaves the old file as it was. The
-// temporary file is hidden and does not carry the preset extension, so a save cut
-// short by a crash never shows up in the preset list.
-bool writeReplacing (const juce::XmlElement& xml, const juce::File& target)
+juce::MemoryBlock presetText (const juce::XmlElement& xml)
 {
-    const juce::TemporaryFile temporary (
-        target, target.getParentDirectory().getNonexistentChildFile ("." + target.getFileNameWithoutExtension(), ".partial", false));
+    juce::MemoryOutputStream text;
+    xml.writeTo (text, presetTextFormat());
+    return text.getMemoryBlock();
+}
 
+using SaveResult = PresetLibrary::SaveResult;
+using ExistingFile = PresetLibrary::ExistingFile;
+
+#if ! JUCE_WINDOWS
+struct OpenTemporaryFile
+{
+    juce::File file;
+    int descriptor;
+};
+
+// A new file of our own beside the target. It is created by a call that fails rather
+// than open anything already of its name, a link included, so a name planted in the
+// folder is never written through or replaced: the next name is tried instead. Hidden,
+// and without the preset extension, so that a save cut short never shows in the preset
+// list; the later names are short, for targets whose names are near the length limit.
+std::optional<OpenTemporaryFile> createTemporaryBeside (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    auto& random = juce::Random::getSystemRandom();
+
+    for (int attempt = 0; attempt < 100; ++attempt)
     {
-        juce::FileOutputStream output (temporary.getFile());
-        if (! output.openedOk())
-            return false;
+        const auto name = attempt == 0 ? "." + target.getFileNameWithoutExtension()
+                                       : ".fvxp-" + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8);
+        const auto candidate = folder.getChildFile (name + ".partial");
+        const auto descriptor = ::open (candidate.getFullPathName().toRawUTF8(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 
-        xml.writeTo (output, presetTextFormat());
-        output.flush();
+        if (descriptor >= 0)
+            return OpenTemporaryFile { candidate, descriptor };
 
-        if (output.getStatus().failed())
-            return false;
+        if (errno != EEXIST && errno != ENAMETOOLONG)
+            return {};
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    return {};
 }
+
+// On the disk before it takes the target's name, so that the name never leads to a
+// file that a crash has left incomplete.
+bool writeWholeAndClose (int descriptor, const juce::MemoryBlock& content)
+{
+    const auto written = writeAll (descriptor, content) && ::fsync (descriptor) == 0;
+    return ::close (descriptor) == 0 && written;
+}
+
+SaveResult moveIntoPlace (const juce::File& temporary, const juce::File& target, ExistingFile existing)
+{
+    const auto* from = temporary.getFullPathName().toRawUTF8();
+    const auto* to = target.getFullPathName().toRawUTF8();
+
+    if (existing == ExistingFile::replace)
+        return ::rename (from, to) == 0 ? SaveResult::saved : SaveResult::failed;
+
+    // Only while nothing is there: the check and the move are one step. File systems
+    // that cannot move so get a new name for the file, which is just as exclusive.
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return SaveResult::saved;
+
+    if ((errno == EINVAL || errno == ENOSYS) && ::link (from, to) == 0)
+    {
+        ::unlink (from);
+        return SaveResult::saved;
+    }
+
+    return errno == EEXIST ? SaveResult::targetExists : SaveResult::failed;
+}
+#endif
 } // namespace
 
 PresetLibrary::PresetLibrary (FerrovexAudioProcessor& processorToUse, const juce::File& factoryPresetsFolder)
@@ -140,7 +203,13 @@ juce::File PresetLibrary::presetFileFor (const juce::String& name) const
 
 juce::File PresetLibrary::saveTargetFor (const juce::File& chosen) const
 {
-    return chosen.withFileExtension (processor.presetFileExtension);
+    const auto extension = "." + processor.presetFileExtension;
+    const auto name = chosen.getFileName();
+
+    if (name.endsWith (extension) && name.length() > extension.length())
+        return chosen;
+
+    return chosen.getSiblingFile (name + extension);
 }
 
 juce::File PresetLibrary::nextPresetFile (const juce::StringArray& names) const
@@ -181,21 +250,57 @@ bool PresetLibrary::loadPreset (const juce::File& file)
     return replaced;
 }
 
-bool PresetLibrary::savePreset (const juce::File& file)
+PresetLibrary::SaveResult PresetLibrary::savePreset (const juce::File& chosen, ExistingFile existing)
 {
-    if (file.getFullPathName().isEmpty())
-        return false;
+   #if JUCE_WINDOWS
+    juce::ignoreUnused (chosen, existing);
+    return SaveResult::failed;
+   #else
+    if (chosen.getFullPathName().isEmpty())
+        return SaveResult::failed;
+
+    const auto target = saveTargetFor (chosen);
+
+    // A replaced preset keeps its permissions.
+    std::optional<mode_t> replacedMode;
+    struct stat info {};
+    if (::lstat (target.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        if (! S_ISREG (info.st_mode))
+            return SaveResult::targetNotAFile;
+        if (existing == ExistingFile::keep)
+            return SaveResult::targetExists;
+        replacedMode = info.st_mode & 0777;
+    }
 
     processor.suspendProcessing (true);
     const auto state = processor.parameters.copyState();
     processor.suspendProcessing (false);
 
     const auto xml = state.createXml();
-    if (xml == nullptr || ! writeReplacing (*xml, saveTargetFor (file)))
-        return false;
+    if (xml == nullptr)
+        return SaveResult::failed;
 
-    processor.currentPresetName = file.getFileNameWithoutExtension();
-    return true;
+    const auto temporary = createTemporaryBeside (target);
+    if (! temporary)
+        return SaveResult::failed;
+
+    if (replacedMode)
+        ::fchmod (temporary->descriptor, *replacedMode);
+
+    const auto result = writeWholeAndClose (temporary->descriptor, presetText (*xml))
+                            ? moveIntoPlace (temporary->file, target, existing)
+                            : SaveResult::failed;
+
+    if (result != SaveResult::saved)
+    {
+        ::unlink (temporary->file.getFullPathName().toRawUTF8());
+        return result;
+    }
+
+    processor.currentPresetName = target.getFileNameWithoutExtension();
+    return result;
+   #endif
 }
 
 void PresetLibrary::resetToDefaults()

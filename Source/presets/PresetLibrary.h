@@ -23,7 +23,8 @@ public:
     // The file in the presets folder that holds the preset of this name.
     juce::File presetFileFor (const juce::String& name) const;
 
-    // Where a save to this chosen file writes: the same name with our extension.
+    // Where a save to this chosen file writes: the name as chosen, with our extension
+    // appended unless it already ends in it, so "Lead 1.5" is saved as "Lead 1.5.fvxp".
     juce::File saveTargetFor (const juce::File& chosen) const;
 
     // The preset after / before the current one in a list of names, wrapping round;
@@ -31,9 +32,29 @@ public:
     juce::File nextPresetFile (const juce::StringArray& names) const;
     juce::File previousPresetFile (const juce::StringArray& names) const;
 
-    // Both answer whether they did their work; on failure nothing has changed.
+    // Answers whether it did its work; on failure nothing has changed.
     bool loadPreset (const juce::File& file);
-    bool savePreset (const juce::File& file);
+
+    enum class ExistingFile
+    {
+        keep,   // a save that finds a preset file of its name leaves it and answers targetExists
+        replace
+    };
+
+    enum class SaveResult
+    {
+        saved,
+        targetExists,    // a regular file is there, and keep was asked for
+        targetNotAFile,  // a link, folder, pipe or device is there; it is never replaced
+        failed
+    };
+
+    // Writes the current state to saveTargetFor (chosen) and names the preset after it.
+    // The text goes to a new temporary file beside the target, created exclusively, and
+    // is moved into place when whole, so a save that fails leaves the target as it was,
+    // nothing is ever written through a link, and with keep a file that appears at the
+    // target meanwhile is not replaced either. Unless saved, nothing has changed.
+    SaveResult savePreset (const juce::File& chosen, ExistingFile existing);
 
     void resetToDefaults();
 

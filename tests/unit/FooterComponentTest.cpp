@@ -35,6 +35,15 @@ std::vector<int> tickedIds (const juce::PopupMenu& menu)
     return ids;
 }
 
+// The delay time of line 1 that a preset file sets, or -1 for none.
+float delay1TimeIn (const juce::File& preset)
+{
+    if (const auto xml = juce::parseXML (preset))
+        if (const auto* param = xml->getChildByAttribute ("id", "delay1_time"))
+            return (float) param->getDoubleAttribute ("value");
+    return -1.0f;
+}
+
 class FooterComponentTest : public PresetTestFixture
 {
 protected:
@@ -164,20 +173,49 @@ TEST_F (FooterComponentTest, choosingAPresetInTheMenuLoadsIt)
     }
 }
 
-TEST_F (FooterComponentTest, savingForcesTheExtensionAndListsAndTicksTheNewPreset)
+TEST_F (FooterComponentTest, aSavedPresetKeepsTheTypedNameAndIsListedAndTicked)
 {
     writePreset ("Alpha", 100.0f);
-    writePreset ("Zeta", 200.0f);
+    writePreset ("Lead 1", 200.0f);
+    writePreset ("Zeta", 300.0f);
     const auto footer = makeFooter();
 
-    footer->savePreset (folder.getChildFile ("Lead.txt"));
+    footer->savePreset (folder.getChildFile ("Lead 1.5"));
 
-    EXPECT_TRUE (folder.getChildFile ("Lead.fvxp").existsAsFile());
-    EXPECT_FALSE (folder.getChildFile ("Lead.txt").exists());
-    EXPECT_EQ (processor.currentPresetName, "Lead");
-    EXPECT_EQ (footer->getShownPresetName(), "Lead");
-    EXPECT_EQ (footer->getPresetNames(), juce::StringArray ({ "Alpha", "Lead", "Zeta" }));
-    EXPECT_EQ (tickedIds (footer->createPresetMenu()), std::vector<int> { 3 });
+    EXPECT_TRUE (folder.getChildFile ("Lead 1.5.fvxp").existsAsFile());
+    EXPECT_FLOAT_EQ (delay1TimeIn (folder.getChildFile ("Lead 1.fvxp")), 200.0f);
+    EXPECT_EQ (processor.currentPresetName, "Lead 1.5");
+    EXPECT_EQ (footer->getShownPresetName(), "Lead 1.5");
+    EXPECT_EQ (footer->getPresetNames(), juce::StringArray ({ "Alpha", "Lead 1", "Lead 1.5", "Zeta" }));
+    EXPECT_EQ (tickedIds (footer->createPresetMenu()), std::vector<int> { 4 });
+    EXPECT_TRUE (footer->getLastSaveError().isEmpty());
+}
+
+TEST_F (FooterComponentTest, savingOverAnExistingPresetAsksFirstAboutTheFileWritten)
+{
+    GUITEST_REQUIRE_DISPLAY();
+    const auto existing = writePreset ("Pad", 100.0f);
+    const auto footer = makeFooter();
+    set (delay1_time, 700.0f);
+    auto* modal = juce::ModalComponentManager::getInstance();
+
+    for (const auto* answer : { "Cancel", "Replace" })
+    {
+        footer->savePreset (folder.getChildFile ("Pad"));
+
+        EXPECT_FLOAT_EQ (delay1TimeIn (existing), 100.0f) << "replaced before the answer";
+        ASSERT_EQ (modal->getNumModalComponents(), 1) << "no question was asked";
+        auto* question = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (0));
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "Save Preset");
+        EXPECT_TRUE (question->getDescription().contains (existing.getFullPathName())) << question->getDescription();
+
+        question->triggerButtonClick (answer);
+        EXPECT_GE (guitest::runMessageLoopUntil ([modal] { return modal->getNumModalComponents() == 0; }, 2000), 0);
+    }
+
+    EXPECT_FLOAT_EQ (delay1TimeIn (existing), 700.0f);
+    EXPECT_EQ (footer->getShownPresetName(), "Pad");
     EXPECT_TRUE (footer->getLastSaveError().isEmpty());
 }
 
@@ -237,6 +275,18 @@ TEST_F (FooterComponentTest, aFailedSaveKeepsTheNameAndTellsTheUserWhere)
     auto* alert = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (0));
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Save Preset");
+    modal->cancelAllModalComponents();
+    EXPECT_GE (guitest::runMessageLoopUntil ([modal] { return modal->getNumModalComponents() == 0; }, 2000), 0);
+
+    // A link where the preset would go is the user's and is left; the message says why.
+    const auto elsewhere = juce::File::createTempFile ("ferrovex-elsewhere");
+    elsewhere.createSymbolicLink (folder.getChildFile ("Linked.fvxp"), false);
+    footer->savePreset (folder.getChildFile ("Linked"));
+    EXPECT_EQ (footer->getShownPresetName(), "A");
+    EXPECT_TRUE (footer->getLastSaveError().contains (folder.getChildFile ("Linked.fvxp").getFullPathName() + "\" is a link"))
+        << footer->getLastSaveError();
+    EXPECT_TRUE (folder.getChildFile ("Linked.fvxp").isSymbolicLink());
+    EXPECT_FALSE (elsewhere.exists());
     modal->cancelAllModalComponents();
     EXPECT_GE (guitest::runMessageLoopUntil ([modal] { return modal->getNumModalComponents() == 0; }, 2000), 0);
 

@@ -2,7 +2,13 @@
 
 #include "presets/PresetLibrary.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <tuple>
 
 namespace
 {
@@ -11,6 +17,10 @@ class PresetLibraryTest : public PresetTestFixture
 protected:
     // No factory folder: the presets folder holds only what each test puts there.
     PresetLibrary library { processor, juce::File() };
+
+    using SaveResult = PresetLibrary::SaveResult;
+    static constexpr auto keep = PresetLibrary::ExistingFile::keep;
+    static constexpr auto replace = PresetLibrary::ExistingFile::replace;
 };
 
 // Records whether audio processing was suspended while a parameter changed.
@@ -44,7 +54,7 @@ TEST_F (PresetLibraryTest, savedFileHasThePresetFormatAndLoadsBackEveryValue)
     moveEveryParameter();
     const auto saved = allValues();
 
-    ASSERT_TRUE (library.savePreset (folder.getChildFile ("Round Trip")));
+    ASSERT_EQ (library.savePreset (folder.getChildFile ("Round Trip"), replace), SaveResult::saved);
 
     const auto text = folder.getChildFile ("Round Trip.fvxp").loadFileAsString();
     EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n")) << "every line ends in CR LF";
@@ -160,14 +170,167 @@ TEST_F (PresetLibraryTest, failedSaveKeepsTheOldFileAndTheName)
     const auto blocked = folder.getChildFile ("Blocked.fvxp");
     blocked.getChildFile ("inside.txt").create();
 
-    // Even root cannot write below a regular file, or replace a full folder by a file.
-    EXPECT_FALSE (library.savePreset (kept.getChildFile ("Below a file")));
-    EXPECT_FALSE (library.savePreset (folder.getChildFile ("Blocked")));
+    // Even root cannot write below a regular file; a folder is never replaced by a file.
+    EXPECT_EQ (library.savePreset (kept.getChildFile ("Below a file"), replace), SaveResult::failed);
+    EXPECT_EQ (library.savePreset (folder.getChildFile ("Blocked"), replace), SaveResult::targetNotAFile);
+
+    // A disk that fills up half-way through the write: past the file size limit, writes
+    // fail as they do on a full disk.
+    {
+        const auto oldSignal = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit oldLimit {};
+        ::getrlimit (RLIMIT_FSIZE, &oldLimit);
+        const rlimit smallLimit { 1000, oldLimit.rlim_max };
+        ::setrlimit (RLIMIT_FSIZE, &smallLimit);
+
+        EXPECT_EQ (library.savePreset (kept, replace), SaveResult::failed);
+
+        ::setrlimit (RLIMIT_FSIZE, &oldLimit);
+        std::signal (SIGXFSZ, oldSignal);
+    }
 
     EXPECT_EQ (processor.currentPresetName, "Keep");
     EXPECT_EQ (kept.loadFileAsString(), keptText);
     EXPECT_TRUE (blocked.getChildFile ("inside.txt").existsAsFile());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "no temporary file is left";
+}
+
+namespace
+{
+// What is at a path, without following a link: enough to tell whether a save touched it.
+juce::String whatIsAt (const juce::File& path)
+{
+    struct stat info {};
+    if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0)
+        return "nothing";
+    if (S_ISLNK (info.st_mode))
+        return "link to " + path.getLinkedTarget().getFullPathName();
+    if (S_ISDIR (info.st_mode))
+        return "folder";
+    if (S_ISFIFO (info.st_mode))
+        return "pipe";
+    // A short start is enough to tell contents apart, and keeps failures readable.
+    return "file of " + juce::String ((juce::int64) info.st_size) + " bytes: " + path.loadFileAsString().substring (0, 40);
+}
+} // namespace
+
+TEST_F (PresetLibraryTest, theTypedNameIsThePresetsNameAndTheExtensionIsAppended)
+{
+    for (const auto* other : { "Lead 1.fvxp", "Lead.fvxp", "v2.fvxp" })
+        writeFile (other, "another preset");
+
+    const std::tuple<juce::String, juce::String, juce::String> cases[] = {
+        { "Lead 1.5", "Lead 1.5.fvxp", "Lead 1.5" },
+        { "Lead.txt", "Lead.txt.fvxp", "Lead.txt" },
+        { "v2.0 Bright", "v2.0 Bright.fvxp", "v2.0 Bright" },
+        { "Pad.fvxp", "Pad.fvxp", "Pad" },
+    };
+
+    for (const auto& [typed, written, name] : cases)
+    {
+        EXPECT_EQ (library.savePreset (folder.getChildFile (typed), keep), SaveResult::saved) << typed;
+        EXPECT_TRUE (folder.getChildFile (written).existsAsFile()) << typed;
+        EXPECT_EQ (processor.currentPresetName, name) << typed;
+    }
+
+    for (const auto* other : { "Lead 1.fvxp", "Lead.fvxp", "v2.fvxp" })
+        EXPECT_TRUE (folder.getChildFile (other).loadFileAsString() == "another preset") << other << " was replaced";
+    EXPECT_EQ (library.findPresetNames(), juce::StringArray ({ "Lead", "Lead 1", "Lead 1.5", "Lead.txt", "Pad", "v2", "v2.0 Bright" }));
+}
+
+TEST_F (PresetLibraryTest, anExistingPresetIsReplacedOnlyWhenAskedToAndKeepsItsPermissions)
+{
+    const auto existing = writePreset ("Pad", 100.0f);
+    ::chmod (existing.getFullPathName().toRawUTF8(), 0600);
+    const auto before = whatIsAt (existing);
+    set (delay1_time, 700.0f);
+
+    EXPECT_EQ (library.savePreset (folder.getChildFile ("Pad"), keep), SaveResult::targetExists);
+    EXPECT_EQ (library.savePreset (folder.getChildFile ("Pad.fvxp"), keep), SaveResult::targetExists);
+    EXPECT_EQ (whatIsAt (existing), before);
+    EXPECT_EQ (processor.currentPresetName, "Init");
+
+    EXPECT_EQ (library.savePreset (folder.getChildFile ("Pad"), replace), SaveResult::saved);
+    ASSERT_TRUE (library.loadPreset (existing));
+    EXPECT_FLOAT_EQ (value (delay1_time), 700.0f);
+    EXPECT_EQ (processor.currentPresetName, "Pad");
+
+    struct stat info {};
+    ASSERT_EQ (::stat (existing.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file is left";
+}
+
+TEST_F (PresetLibraryTest, aSaveLeavesWhatIsNotARegularFileAsItIs)
+{
+    const auto elsewhere = juce::File::createTempFile ("ferrovex-elsewhere");
+    elsewhere.createDirectory();
+    elsewhere.getChildFile ("Shared.fvxp").replaceWithText ("a preset kept elsewhere");
+
+    elsewhere.getChildFile ("Shared.fvxp").createSymbolicLink (folder.getChildFile ("Linked.fvxp"), false);
+    elsewhere.getChildFile ("Missing.fvxp").createSymbolicLink (folder.getChildFile ("Dangling.fvxp"), false);
+    folder.getChildFile ("Folder.fvxp").createDirectory();
+    ::mkfifo (folder.getChildFile ("Pipe.fvxp").getFullPathName().toRawUTF8(), 0600);
+    ASSERT_TRUE (library.loadPreset (writePreset ("Before", 250.0f)));
+
+    for (const auto* name : { "Linked", "Dangling", "Folder", "Pipe" })
+    {
+        const auto target = folder.getChildFile (name + juce::String (".fvxp"));
+        const auto before = whatIsAt (target);
+
+        EXPECT_EQ (library.savePreset (folder.getChildFile (name), replace), SaveResult::targetNotAFile) << name;
+
+        EXPECT_EQ (whatIsAt (target), before) << name;
+        EXPECT_EQ (processor.currentPresetName, "Before") << name;
+    }
+
+    EXPECT_EQ (elsewhere.getChildFile ("Shared.fvxp").loadFileAsString(), "a preset kept elsewhere");
+    EXPECT_FALSE (elsewhere.getChildFile ("Missing.fvxp").exists()) << "nothing is written through a link";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 5);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0) << "no temporary file is left";
+    elsewhere.deleteRecursively();
+}
+
+TEST_F (PresetLibraryTest, whatIsPlantedAtTheTemporaryNameIsNeitherWrittenThroughNorReplaced)
+{
+    const auto elsewhere = juce::File::createTempFile ("ferrovex-elsewhere");
+    elsewhere.createDirectory();
+    const auto victim = elsewhere.getChildFile ("victim");
+    const auto planted = folder.getChildFile (".Lead.partial");
+
+    const std::function<void()> plants[] = {
+        [&] { victim.createSymbolicLink (planted, false); },
+        [&] { victim.replaceWithText ("the user's"); victim.createSymbolicLink (planted, false); },
+        [&] { planted.replaceWithText ("someone's file"); },
+        [&] { planted.createDirectory(); },
+    };
+
+    moveEveryParameter();
+    const auto saved = allValues();
+
+    for (const auto& plant : plants)
+    {
+        plant();
+        const auto plantedBefore = whatIsAt (planted);
+        const auto victimBefore = whatIsAt (victim);
+
+        EXPECT_EQ (library.savePreset (folder.getChildFile ("Lead"), keep), SaveResult::saved) << plantedBefore;
+
+        EXPECT_EQ (whatIsAt (planted), plantedBefore);
+        EXPECT_EQ (whatIsAt (victim), victimBefore);
+        EXPECT_TRUE (whatIsAt (folder.getChildFile ("Lead.fvxp")).contains ("bytes: <?xml")) << plantedBefore;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "no temporary file is left";
+
+        ASSERT_TRUE (library.loadPreset (folder.getChildFile ("Lead.fvxp")));
+        EXPECT_EQ (allValues(), saved);
+
+        ::unlink (planted.getFullPathName().toRawUTF8());
+        ::rmdir (planted.getFullPathName().toRawUTF8());
+        victim.deleteFile();
+        folder.getChildFile ("Lead.fvxp").deleteFile();
+    }
+
+    elsewhere.deleteRecursively();
 }
 
 TEST_F (PresetLibraryTest, resetSetsEveryParameterToItsDefaultAndKeepsTheName)
@@ -204,7 +367,7 @@ TEST_F (PresetLibraryTest, factoryPresetsHoldEveryParameterInTheSavedFormat)
         // the plug-in can hold and the file is written exactly as the plug-in writes.
         ASSERT_TRUE (library.loadPreset (preset)) << preset.getFileName();
         const auto resaved = folder.getChildFile (preset.getFileName());
-        ASSERT_TRUE (library.savePreset (resaved));
+        ASSERT_EQ (library.savePreset (resaved, keep), SaveResult::saved);
         EXPECT_EQ (resaved.loadFileAsString(), preset.loadFileAsString()) << preset.getFileName();
     }
 }
