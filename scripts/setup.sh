@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config ccache git clang lld libclang-rt-14-dev
-  # the framework and what its Linux modules link
+  # the framework and what its Linux modules link; the build patches a copy of it
+  patch
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
   lv2-dev
