@@ -22,6 +22,8 @@ packages=(
   xvfb xauth x11-utils lilv-utils valgrind
   # lv2_validate (lv2-dev) reads the LV2 data through sord_validate
   sordi
+  # the host test in the DAW Debian ships, headless (ardour7-lua)
+  ardour
   # the Debian package: manual page, Depends, checks
   help2man dpkg-dev lintian
   "$@"
