@@ -124,10 +124,10 @@ AudioThreadUse playEveryPreparation (juce::AudioPluginInstance& plugin, PluginMo
 }
 
 // The shared object of a plug-in bundle.
-juce::String moduleFileIn (const juce::File& bundle)
+juce::File moduleFileIn (const juce::File& bundle)
 {
     const auto modules = bundle.findChildFiles (juce::File::findFiles, true, "*.so");
-    return modules.isEmpty() ? juce::String() : modules.getFirst().getFileName();
+    return modules.isEmpty() ? juce::File() : modules.getFirst();
 }
 
 class AudioThreadAllocations : public ::testing::TestWithParam<const char*>
@@ -148,7 +148,7 @@ TEST_P (AudioThreadAllocations, NoneInAnyProcessCallAtAnyRateAndBlockSizeUnderAu
     ASSERT_NE (plugin, nullptr) << host.lastError();
 
     const auto module = ModuleRange::ofLoaded (moduleFileIn (bundle()));
-    ASSERT_NE (module.start, module.end) << "the plug-in's module is not loaded from " << bundle().getFullPathName();
+    ASSERT_NE (module.start, module.end) << "the host did not load the plug-in built here, " << moduleFileIn (bundle()).getFullPathName();
 
     PluginModuleLedger ledger (module);
     const auto use = playEveryPreparation (*plugin, ledger);

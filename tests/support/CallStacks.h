@@ -22,8 +22,8 @@ inline juce::String moduleOf (const void* address)
     return dladdr (address, &info) != 0 && info.dli_fname != nullptr ? juce::String (info.dli_fname) : juce::String();
 }
 
-// The addresses a loaded module's code and data occupy, found by the file name of the
-// module, so that a frame can be placed without allocating.
+// The addresses a loaded module's code and data occupy, found by the module's file, so
+// that a frame can be placed without allocating.
 struct ModuleRange
 {
     std::uintptr_t start = 0, end = 0;
@@ -34,20 +34,20 @@ struct ModuleRange
         return value >= start && value < end;
     }
 
-    // Empty when no module of that file name is loaded.
-    static ModuleRange ofLoaded (const juce::String& moduleFileName)
+    // Empty when that file is not loaded (another copy of the module may be).
+    static ModuleRange ofLoaded (const juce::File& moduleFile)
     {
         struct Search
         {
-            juce::String fileName;
+            juce::File file;
             ModuleRange found;
-        } search { moduleFileName, {} };
+        } search { moduleFile, {} };
 
         dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
         {
             auto& s = *static_cast<Search*> (data);
 
-            if (info->dlpi_name == nullptr || juce::File (info->dlpi_name).getFileName() != s.fileName)
+            if (info->dlpi_name == nullptr || ! juce::File::isAbsolutePath (info->dlpi_name) || juce::File (info->dlpi_name) != s.file)
                 return 0;
 
             for (int i = 0; i < info->dlpi_phnum; ++i)
