@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config ccache git clang lld libclang-rt-14-dev
-  # the framework and what its Linux modules link
+  # the framework and what its Linux modules link; the build patches a copy of it
+  patch
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
   lv2-dev
@@ -21,6 +22,8 @@ packages=(
   xvfb xauth x11-utils lilv-utils valgrind
   # lv2_validate (lv2-dev) reads the LV2 data through sord_validate
   sordi
+  # the host test in the DAW Debian ships, headless (ardour7-lua)
+  ardour
   # the Debian package: manual page, Depends, checks
   help2man dpkg-dev lintian
   "$@"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "CallStacks.h"
 #include "ExpectedParameters.h"
 #include "FixedTempoPlayHead.h"
 #include "MessageLoop.h"
@@ -194,126 +195,10 @@ std::vector<std::unique_ptr<juce::XmlElement>> factoryPresets()
 }
 
 //==============================================================================
-// The module a code address belongs to, as the dynamic loader knows it.
-juce::String moduleOf (const void* address)
-{
-    Dl_info info {};
-    return dladdr (address, &info) != 0 && info.dli_fname != nullptr ? juce::String (info.dli_fname) : juce::String();
-}
-
 // The VST3 module inside the built bundle, wherever the host loaded it from.
 bool isPluginModule (const juce::String& module)
 {
     return juce::File (module).getFileName() == PluginHost::vst3Bundle().getFileNameWithoutExtension() + ".so";
-}
-
-// A call stack taken inside the allocator or a lock function.
-struct CallStack
-{
-    static constexpr int maximumDepth = 32;
-    std::array<void*, maximumDepth> frames {};
-    int depth = 0;
-
-    void take() noexcept { depth = backtrace (frames.data(), maximumDepth); }
-
-    bool operator== (const CallStack& other) const noexcept
-    {
-        return depth == other.depth && std::equal (frames.begin(), frames.begin() + depth, other.frames.begin());
-    }
-
-    // The module that called the allocator or the lock function: that of the first
-    // frame outside the test executable, which holds the counter and the host, and
-    // outside a sanitizer's runtime, which allocates in a sanitizer build.
-    juce::String callerModule() const
-    {
-        const auto executable = moduleOf (reinterpret_cast<const void*> (&moduleOf));
-
-        for (int i = 0; i < depth; ++i)
-            if (const auto module = moduleOf (frames[(size_t) i]); module != executable && ! isSanitizerRuntime (module))
-                return module;
-
-        return executable;
-    }
-
-    static bool isSanitizerRuntime (const juce::String& module)
-    {
-        const auto name = juce::File (module).getFileName();
-        return name.startsWith ("libasan") || name.startsWith ("libtsan") || name.startsWith ("libubsan");
-    }
-
-    juce::String describe() const
-    {
-        juce::String text;
-        auto** symbols = backtrace_symbols (frames.data(), depth);
-
-        for (int i = 0; i < depth && symbols != nullptr; ++i)
-            text << "\n      " << symbols[i];
-
-        std::free (symbols);
-        return text;
-    }
-};
-
-// The distinct call stacks of one kind of event, each with how often it came.
-class StackTally
-{
-public:
-    explicit StackTally (const char* eventName) : event (eventName) {}
-
-    void add() noexcept
-    {
-        CallStack stack;
-        stack.take();
-
-        for (size_t i = 0; i < size; ++i)
-            if (entries[i].stack == stack)
-            {
-                ++entries[i].count;
-                return;
-            }
-
-        if (size < entries.size())
-            entries[size++] = { stack, 1 };
-    }
-
-    juce::String describe() const
-    {
-        juce::String text;
-
-        for (size_t i = 0; i < size; ++i)
-            text << "\n  " << entries[i].count << " x " << event << ", from:" << entries[i].stack.describe();
-
-        return text;
-    }
-
-    std::vector<CallStack> stacks() const
-    {
-        std::vector<CallStack> all;
-
-        for (size_t i = 0; i < size; ++i)
-            all.push_back (entries[i].stack);
-
-        return all;
-    }
-
-private:
-    struct Entry
-    {
-        CallStack stack;
-        long long count = 0;
-    };
-
-    const char* event;
-    std::array<Entry, 16> entries {};
-    size_t size = 0;
-};
-
-// The first call of backtrace loads the unwinder, which allocates: done once before
-// anything is counted.
-void loadUnwinder()
-{
-    std::array<void*, 4> frames {};
-    backtrace (frames.data(), (int) frames.size());
 }
 
 // Every mutex a thread locks while counted, each once with the stack of its first

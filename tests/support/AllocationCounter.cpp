@@ -65,8 +65,11 @@ namespace
 
     void noteDeallocation (void* pointer) noexcept
     {
-        if (isCounting() && pointer != nullptr)
-            ++usage.deallocations;
+        if (! isCounting() || pointer == nullptr)
+            return;
+
+        ++usage.deallocations;
+        tellObserver ([] (RealtimeObserver& o) { o.freed(); });
     }
 
     void noteLock (const void* mutex) noexcept

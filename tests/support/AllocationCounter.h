@@ -21,6 +21,7 @@ class RealtimeObserver
 public:
     virtual ~RealtimeObserver() = default;
     virtual void allocated() noexcept = 0;
+    virtual void freed() noexcept {}
     virtual void locked (const void* mutex) noexcept = 0;
     virtual void unlocked (const void* mutex) noexcept = 0;
 };
