@@ -2,15 +2,41 @@
 
 namespace
 {
-// The folders beyond the framework's defaults, which it reads on its own: Debian
-// installs LV2 bundles in its multiarch library folder too.
-juce::FileSearchPath moreLv2Folders (const juce::FileSearchPath& extraFolders)
+// The folder this program was installed into (<prefix> of <prefix>/bin/program), or, for
+// a program of a build, the build folder it lies in.
+juce::File programPrefix()
 {
-    juce::FileSearchPath folders (PluginHost::lv2Bundle().getParentDirectory().getFullPathName());
-    folders.addPath (juce::FileSearchPath (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}).replaceCharacter (':', ';')));
-    folders.add (juce::File ("/usr/lib/x86_64-linux-gnu/lv2"));
-    folders.addPath (extraFolders);
-    folders.removeNonExistentPaths();
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+    for (auto folder = program.getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
+        if (folder.getChildFile ("CMakeCache.txt").existsAsFile())
+            return folder;
+
+    return program.getParentDirectory().getParentDirectory();
+}
+
+// The folders to read beyond those the framework has read already: reading a bundle
+// again only repeats it. Debian installs LV2 bundles in its multiarch library folder too.
+juce::FileSearchPath moreLv2Folders (const juce::FileSearchPath& alreadyRead, const juce::FileSearchPath& extraFolders)
+{
+    juce::FileSearchPath candidates (PluginHost::lv2Bundle().getParentDirectory().getFullPathName());
+    candidates.addPath (juce::FileSearchPath (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}).replaceCharacter (':', ';')));
+    candidates.add (juce::File ("/usr/lib/x86_64-linux-gnu/lv2"));
+    candidates.addPath (extraFolders);
+
+    juce::FileSearchPath folders;
+
+    for (int i = 0; i < candidates.getNumPaths(); ++i)
+    {
+        auto isRead = false;
+
+        for (int j = 0; j < alreadyRead.getNumPaths(); ++j)
+            isRead = isRead || candidates[i] == alreadyRead[j];
+
+        if (! isRead && candidates[i].isDirectory())
+            folders.addIfNotAlreadyThere (candidates[i]);
+    }
+
     return folders;
 }
 
@@ -28,8 +54,9 @@ PluginHost::PluginHost (const juce::FileSearchPath& extraFolders) : extraLv2Fold
 
 PluginHost::~PluginHost() = default;
 
-juce::File PluginHost::vst3Bundle() { return juce::File (FERROVEX_VST3_PATH); }
-juce::File PluginHost::lv2Bundle() { return juce::File (FERROVEX_LV2_PATH); }
+juce::File PluginHost::vst3Bundle() { return programPrefix().getChildFile ("lib/vst3/Ferrovex.vst3"); }
+juce::File PluginHost::lv2Bundle() { return programPrefix().getChildFile ("lib/lv2/Ferrovex.lv2"); }
+juce::File PluginHost::userVst3Bundle() { return juce::File ("~/.vst3/Ferrovex.vst3"); }
 
 juce::PluginDescription PluginHost::describeVst3()
 {
@@ -165,7 +192,7 @@ juce::LV2PluginFormat& PluginHost::lv2()
     if (lv2Format == nullptr)
     {
         lv2Format = std::make_unique<juce::LV2PluginFormat>();
-        lv2Format->searchPathsForPlugins (moreLv2Folders (extraLv2Folders), true, false);
+        lv2Format->searchPathsForPlugins (moreLv2Folders (lv2Format->getDefaultLocationsToSearch(), extraLv2Folders), true, false);
     }
 
     return *lv2Format;

@@ -7,20 +7,30 @@
 
 // Finds and instantiates plug-ins through the framework's own VST3 and LV2 hosting,
 // the way a DAW scans and loads them: a VST3 by the path of its bundle, an LV2 by its
-// URI. Knows where this build put the Ferrovex bundles.
+// URI. Finds the Ferrovex bundles that belong with the running program at run time.
 class PluginHost
 {
 public:
     static constexpr const char* lv2Uri = "http://quillon.example/plugins/ferrovex";
 
-    // LV2 plug-ins are searched for in the built Ferrovex bundle's folder, in the
-    // folders named by LV2_PATH, where Linux hosts install them, and in the extra
-    // folders given (some hosts ship plug-ins in a folder of their own).
+    // LV2 plug-ins are searched for where the framework's LV2 hosting always looks
+    // first (~/.lv2, /usr/lib/lv2, /usr/local/lib/lv2), then in the folder of this
+    // program's own Ferrovex LV2, in the folders named by LV2_PATH, in Debian's multiarch
+    // folder, and in the extra folders given (some hosts ship plug-ins in a folder of
+    // their own). Of two copies of a plug-in the first found is used.
     explicit PluginHost (const juce::FileSearchPath& extraLv2Folders = {});
     ~PluginHost();
 
+    // The Ferrovex bundles that belong with the running program: those installed with
+    // it (<prefix>/lib/vst3 and <prefix>/lib/lv2 for <prefix>/bin/program, as the
+    // package lays them out), or, for a program of a build, the build's (the build
+    // folder, known by its CMakeCache.txt, links them in the same layout). They may be
+    // missing; nothing about where a program was built is compiled into it.
     static juce::File vst3Bundle();
     static juce::File lv2Bundle();
+
+    // Where a per-user install puts the Ferrovex VST3: ~/.vst3.
+    static juce::File userVst3Bundle();
 
     juce::PluginDescription describeVst3();
     juce::PluginDescription describeLv2();

@@ -29,15 +29,13 @@ std::vector<juce::AudioPluginInstance*> pointersTo (const std::vector<std::uniqu
     return pointers;
 }
 
-// The Ferrovex VST3 installed beside this program (/usr/bin and /usr/lib/vst3, as the
-// package lays them out), or else the one of the build this program came from.
+// The Ferrovex VST3 installed with this program (/usr/lib/vst3 for /usr/bin, as the
+// package lays them out) or of the build it belongs to, else the user's own.
 juce::String defaultPlugin()
 {
-    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getSiblingFile ("lib/vst3/Ferrovex.vst3");
-
-    return (installed.isDirectory() ? installed : PluginHost::vst3Bundle()).getFullPathName();
+    const auto own = PluginHost::vst3Bundle();
+    const auto users = PluginHost::userVst3Bundle();
+    return (own.isDirectory() || ! users.isDirectory() ? own : users).getFullPathName();
 }
 
 struct NamedFile

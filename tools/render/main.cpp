@@ -1,5 +1,5 @@
 // ferrovex-render: renders audio offline through a plug-in hosted the way a DAW hosts
-// it (the Ferrovex VST3 of this build unless told otherwise), from an audio file or a
+// it (the Ferrovex VST3 installed with it unless told otherwise), from an audio file or a
 // built-in demo signal, into an audio file and optionally a picture.
 
 #include "PendingOutput.h"
