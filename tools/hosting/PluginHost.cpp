@@ -1,5 +1,10 @@
 #include "PluginHost.h"
 
+#include "StandardErrorCapture.h"
+
+#include <filesystem>
+#include <functional>
+
 namespace
 {
 // The folder this program was installed into (<prefix> of <prefix>/bin/program), or, for
@@ -38,6 +43,30 @@ juce::FileSearchPath moreLv2Folders (const juce::FileSearchPath& alreadyRead, co
     }
 
     return folders;
+}
+
+// A bundle as lilv names it, file:///usr/lib/lv2/Some.lv2/, as a folder.
+juce::File bundleFolder (const juce::String& fileUri)
+{
+    return juce::URL (fileUri.trim()).getLocalFile();
+}
+
+bool isSameFolder (const juce::File& first, const juce::File& second)
+{
+    std::error_code failed;
+    return std::filesystem::equivalent (first.getFullPathName().toStdString(), second.getFullPathName().toStdString(), failed);
+}
+
+// The errors among lilv's messages, without the names of its functions, in one line.
+juce::String lilvErrors (const juce::String& messages)
+{
+    juce::StringArray errors;
+
+    for (const auto& line : juce::StringArray::fromLines (messages))
+        if (line.contains ("): error: "))
+            errors.add (line.fromFirstOccurrenceOf ("): error: ", false, false).trim());
+
+    return errors.joinIntoString ("; ");
 }
 
 // An identifier names a parameter as it is (an LV2 port symbol), as the last part of
@@ -191,17 +220,63 @@ juce::LV2PluginFormat& PluginHost::lv2()
 {
     if (lv2Format == nullptr)
     {
+        StandardErrorCapture lilvMessages;
         lv2Format = std::make_unique<juce::LV2PluginFormat>();
         lv2Format->searchPathsForPlugins (moreLv2Folders (lv2Format->getDefaultLocationsToSearch(), extraLv2Folders), true, false);
+        lv2Messages += lilvMessages.finish();
     }
 
     return *lv2Format;
 }
 
+juce::String PluginHost::keepingLv2Messages (juce::AudioPluginFormat& format, const std::function<void()>& work)
+{
+    if (&format != lv2Format.get())
+    {
+        work();
+        return {};
+    }
+
+    StandardErrorCapture lilvMessages;
+    work();
+    const auto messages = lilvMessages.finish();
+    lv2Messages += messages;
+    return messages;
+}
+
+// lilv reports a plug-in found twice in three lines: "Duplicate plugin <uri>", "... found
+// in <the bundle used>", "... and <another bundle> (ignored)".
+juce::String PluginHost::describeCopiesOf (const juce::String& uri) const
+{
+    const auto lines = juce::StringArray::fromLines (lv2Messages);
+    juce::File used;
+    juce::StringArray ignored;
+
+    for (int i = 0; i + 2 < lines.size(); ++i)
+    {
+        if (! lines[i].endsWith ("Duplicate plugin <" + uri + ">"))
+            continue;
+
+        used = bundleFolder (lines[i + 1].fromFirstOccurrenceOf ("... found in ", false, false));
+        const auto other = bundleFolder (lines[i + 2].fromFirstOccurrenceOf ("... and ", false, false)
+                                             .upToLastOccurrenceOf (" (ignored)", false, false));
+
+        // A link to the bundle used is no second copy.
+        if (! isSameFolder (other, used))
+            ignored.addIfNotAlreadyThere (other.getFullPathName());
+    }
+
+    if (ignored.isEmpty())
+        return {};
+
+    return juce::String (ignored.size() + 1) + " copies of " + uri + " are installed: this uses the one in " + used.getFullPathName()
+         + ", not the one in " + ignored.joinIntoString (" or ");
+}
+
 juce::PluginDescription PluginHost::describe (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, fileOrIdentifier);
+    keepingLv2Messages (format, [&] { format.findAllTypesForFile (found, fileOrIdentifier); });
 
     if (found.size() != 1)
     {
@@ -218,11 +293,16 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::instantiate (juce::AudioP
                                                                     int blockSize)
 {
     juce::String reason;
-    auto plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, reason);
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    const auto messages = keepingLv2Messages (format, [&] {
+        plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, reason);
+    });
 
     if (plugin == nullptr)
     {
-        error = "cannot create " + description.name + " (" + format.getName() + "): " + reason;
+        const auto lilvSays = lilvErrors (messages);
+        error = "cannot create " + description.name + " (" + format.getName() + "): " + reason
+              + (lilvSays.isNotEmpty() ? " (" + lilvSays + ")" : juce::String());
         return plugin;
     }
 

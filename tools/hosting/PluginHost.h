@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     // Why the last description or load failed.
     const juce::String& lastError() const { return error; }
 
+    // When the LV2 plug-in of this URI was found more than once, which copy is used and
+    // which are not, in one line; otherwise nothing.
+    juce::String describeCopiesOf (const juce::String& uri) const;
+
     // The number a VST3 host stores in projects and automation for the parameter
     // with this identifier.
     static juce::uint32 vst3ParameterNumber (const juce::String& identifier);
@@ -87,8 +92,14 @@ private:
                                                             double sampleRate,
                                                             int blockSize);
 
+    // The LV2 library prints its own warnings and errors; work on the LV2 format runs
+    // with them kept here instead, where the copies it found of a plug-in are read from
+    // them. Returns what the work added.
+    juce::String keepingLv2Messages (juce::AudioPluginFormat& format, const std::function<void()>& work);
+
     const juce::FileSearchPath extraLv2Folders;
     juce::VST3PluginFormat vst3;
     std::unique_ptr<juce::LV2PluginFormat> lv2Format;
+    juce::String lv2Messages;
     juce::String error;
 };

@@ -65,6 +65,9 @@ juce::Result RenderJob::run (juce::String& summary)
     if (instances.empty())
         return juce::Result::fail ("cannot load the plug-in " + plugin + ": " + host.lastError());
 
+    notes.addIfNotAlreadyThere (host.describeCopiesOf (plugin));
+    notes.removeEmptyStrings();
+
     // Prepared first and set up afterwards, as a DAW does: some hosted formats set
     // their controls anew when they are prepared.
     PluginRunner runner (pointersTo (instances), sampleRate, options.blockSize, options.bpm);
