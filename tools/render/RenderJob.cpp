@@ -284,8 +284,10 @@ juce::String RenderJob::summarise() const
     const auto seconds = (double) framesRendered / sampleRate;
     const auto frames = (double) juce::jmax ((juce::int64) 1, framesRendered);
     const auto plot = options.plot != juce::File() ? " + " + options.plot.getFileName() : juce::String();
+    const auto shortfall = inputFile != nullptr ? inputFile->describeShortfall() : juce::String();
 
     return describeInput() + " -> " + options.output.getFileName() + plot
+         + (shortfall.isNotEmpty() ? " | " + shortfall : juce::String())
          + " | in " + inputLevels.describe()
          + " | out " + outputLevels.describe()
          + " | " + juce::String (seconds, 2) + " s of audio at " + juce::String (juce::roundToInt (sampleRate)) + " Hz"
