@@ -3,8 +3,14 @@
 # it: the plug-in bundles, the presets bundle, the stand-alone program, and each preset
 # file it copied, unless the file was changed since, which makes it the user's. The
 # user's own presets and the preferences stay where they are; it says what it kept.
-# Only the places install.sh writes to are touched, whatever the record says.
+# Only the places install.sh writes to are touched, whatever the record says. A Ferrovex
+# installed for every user by the Debian package stays, and it says so.
 set -euo pipefail
+
+source "$(dirname "$0")/installed-package.sh"
+if [[ -n "$(system_ferrovex_bundles)" ]]; then
+  echo "uninstall: $(describe_system_ferrovex); it stays (sudo apt remove ferrovex removes it)"
+fi
 
 presets_dir="$HOME/.config/Quillon/Presets/Ferrovex"
 vst3_presets_dir="$HOME/.vst3/presets/Quillon/Ferrovex"

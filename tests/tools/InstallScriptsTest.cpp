@@ -1,6 +1,8 @@
 // The per-user install and uninstall scripts run as a user runs them, in a home of
 // their own that already holds some of the user's files: the uninstall must leave
-// exactly the user's files behind, and neither script may replace one of them.
+// exactly the user's files behind, and neither script may replace one of them. The
+// system-wide install they look for (the Debian package's, below /usr) is a folder of
+// the test's own, so what is installed on the machine plays no part.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,9 @@ struct Outcome
     juce::String printed;
 };
 
-Outcome runScript (const juce::File& home, const juce::String& script, const juce::StringArray& arguments = {})
+Outcome runScript (const juce::File& home, const juce::File& systemPrefix, const juce::String& script, const juce::StringArray& arguments = {})
 {
-    juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "bash",
+    juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "FERROVEX_SYSTEM_PREFIX=" + systemPrefix.getFullPathName(), "bash",
                                 juce::File (FERROVEX_SOURCE_DIR).getChildFile ("scripts/" + script).getFullPathName() };
     command.addArray (arguments);
 
@@ -45,8 +47,22 @@ std::map<juce::String, juce::MemoryBlock> filesIn (const juce::File& home)
 class InstallScripts : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (home.createDirectory()); }
-    void TearDown() override { home.deleteRecursively(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE (home.createDirectory());
+        ASSERT_TRUE (systemPrefix.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        home.deleteRecursively();
+        systemPrefix.deleteRecursively();
+    }
+
+    Outcome run (const juce::String& script, const juce::StringArray& arguments = {}) const
+    {
+        return runScript (home, systemPrefix, script, arguments);
+    }
 
     juce::File write (const juce::String& path, const juce::String& content) const
     {
@@ -57,6 +73,7 @@ protected:
     }
 
     juce::File home { juce::File::createTempFile ("ferrovex-install-home") };
+    juce::File systemPrefix { juce::File::createTempFile ("ferrovex-system-prefix") };
     const juce::String presets { ".config/Quillon/Presets/Ferrovex/" };
     const juce::String vst3Presets { ".vst3/presets/Quillon/Ferrovex/" };
 };
@@ -78,7 +95,7 @@ TEST_F (InstallScripts, UninstallRemovesWhatTheInstallPutThereAndKeepsTheUsersFi
                                              "factory presets: 0 copied, " + juce::String (factoryPresets) + " already present" };
     for (const auto& said : firstAndSecondRun)
     {
-        const auto installed = runScript (home, "install-built.sh", { FERROVEX_BUILD_DIR });
+        const auto installed = run ("install-built.sh", { FERROVEX_BUILD_DIR });
         ASSERT_EQ (installed.exitCode, 0) << installed.printed;
         EXPECT_TRUE (installed.printed.contains (said)) << installed.printed;
     }
@@ -96,7 +113,7 @@ TEST_F (InstallScripts, UninstallRemovesWhatTheInstallPutThereAndKeepsTheUsersFi
     auto expected = before;
     changed.loadFileAsData (expected[changed.getRelativePathFrom (home)]);
 
-    const auto uninstalled = runScript (home, "uninstall.sh");
+    const auto uninstalled = run ("uninstall.sh");
     ASSERT_EQ (uninstalled.exitCode, 0) << uninstalled.printed;
 
     const auto after = filesIn (home);
@@ -113,8 +130,43 @@ TEST_F (InstallScripts, UninstallRemovesWhatTheInstallPutThereAndKeepsTheUsersFi
                               "kept your VST3 presets: 1 in", "kept your preferences" })
         EXPECT_TRUE (uninstalled.printed.contains (said)) << said << " in\n" << uninstalled.printed;
 
-    const auto again = runScript (home, "uninstall.sh");
+    const auto again = run ("uninstall.sh");
     EXPECT_EQ (again.exitCode, 0);
     EXPECT_TRUE (filesIn (home) == expected);
+}
+
+// With Ferrovex installed for every user, as the Debian package installs it, a second
+// copy for the user is installed only when asked for, and every script says what it sees.
+TEST_F (InstallScripts, BesideTheSystemWideFerrovexNothingIsInstalledUnlessAsked)
+{
+    for (const auto* bundle : { "lib/vst3/Ferrovex.vst3", "lib/lv2/Ferrovex.lv2" })
+        ASSERT_TRUE (systemPrefix.getChildFile (bundle).createDirectory());
+    write (presets + "My Sound.fvxp", "the user's own preset");
+    const auto before = filesIn (home);
+    const auto seen = "Ferrovex is installed for every user (" + systemPrefix.getChildFile ("lib/vst3/Ferrovex.vst3").getFullPathName()
+                    + ", " + systemPrefix.getChildFile ("lib/lv2/Ferrovex.lv2").getFullPathName() + ")";
+
+    // The whole install stops before it builds anything.
+    for (const auto& [script, arguments] : { std::pair { "install.sh", juce::StringArray() },
+                                             std::pair { "install-built.sh", juce::StringArray { FERROVEX_BUILD_DIR } } })
+    {
+        const auto refused = run (script, arguments);
+        EXPECT_EQ (refused.exitCode, 1) << refused.printed;
+        EXPECT_TRUE (refused.printed.contains (seen)) << refused.printed;
+        EXPECT_TRUE (refused.printed.contains ("Nothing was installed")) << refused.printed;
+        EXPECT_TRUE (refused.printed.contains (juce::String (script) + " --alongside-package")) << refused.printed;
+        EXPECT_TRUE (filesIn (home) == before) << script;
+    }
+
+    const auto alongside = run ("install-built.sh", { "--alongside-package", FERROVEX_BUILD_DIR });
+    ASSERT_EQ (alongside.exitCode, 0) << alongside.printed;
+    EXPECT_TRUE (alongside.printed.contains (seen + "; this build is installed for you beside it, as asked")) << alongside.printed;
+    EXPECT_TRUE (home.getChildFile (".lv2/Ferrovex.lv2").isDirectory());
+
+    const auto uninstalled = run ("uninstall.sh");
+    ASSERT_EQ (uninstalled.exitCode, 0) << uninstalled.printed;
+    EXPECT_TRUE (uninstalled.printed.contains (seen + "; it stays (sudo apt remove ferrovex removes it)")) << uninstalled.printed;
+    EXPECT_FALSE (home.getChildFile (".lv2/Ferrovex.lv2").exists());
+    EXPECT_TRUE (systemPrefix.getChildFile ("lib/lv2/Ferrovex.lv2").isDirectory());
 }
 } // namespace
