@@ -55,20 +55,7 @@ if ! apt_get install -y --no-install-recommends "$work/out/ferrovex_${version}_a
 fi
 echo "the package is installed: $(dpkg-query -W -f='${Package} ${Version}' ferrovex)"
 
-passed=0
-failed=0
-run() {
-  local what=$1
-  shift
-  if "$@" >"$work/run.log" 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $what ($(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$work/run.log" | tail -n 1))"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-    sed 's/^/    /' "$work/run.log"
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # The plug-in finds the packaged factory presets: the one test that runs only here.
 finds_packaged_presets() {
@@ -77,14 +64,14 @@ finds_packaged_presets() {
   echo "$said"
   [[ "$said" != *SKIPPED* ]]
 }
-run "the plug-in finds the packaged factory presets" finds_packaged_presets
-run "preset library and preset bar" "$unit_tests" --gtest_filter='PresetLibraryTest.*:FooterComponentTest.*'
+check "the plug-in finds the packaged factory presets" finds_packaged_presets
+check "preset library and preset bar" "$unit_tests" --gtest_filter='PresetLibraryTest.*:FooterComponentTest.*'
 
 installed_lv2_folders=$(find /usr/lib /usr/local/lib -maxdepth 2 -type d -name lv2 2>/dev/null | paste -sd: -)
 for lv2_path in "" "$installed_lv2_folders"; do
   label=${lv2_path:+ with LV2_PATH=$lv2_path}
-  run "renderer and install scripts${label}" env ${lv2_path:+LV2_PATH="$lv2_path"} "$tool_tests"
-  run "plug-ins in a host${label}" env ${lv2_path:+LV2_PATH="$lv2_path"} "$host_tests"
+  check "renderer and install scripts${label}" env ${lv2_path:+LV2_PATH="$lv2_path"} "$tool_tests"
+  check "plug-ins in a host${label}" env ${lv2_path:+LV2_PATH="$lv2_path"} "$host_tests"
 done
 
 echo "with the package installed: $passed passed, $failed failed"
