@@ -4,6 +4,7 @@
 #include "StateBlock.h"
 #include "dsp/FiniteSamples.h"
 #include "dsp/ScratchLength.h"
+#include "presets/PresetLibrary.h"
 
 namespace
 {
@@ -54,6 +55,7 @@ FerrovexAudioProcessor::FerrovexAudioProcessor()
 
     presetsFolder = defaultPresetsFolder();
     presetsFolder.createDirectory();
+    factoryPresetsFolder = PresetLibrary::systemFactoryPresetsFolder();
 
     currentPresetName = "Init";
     preferences = std::make_unique<juce::PropertiesFile> (preferencesOptions());

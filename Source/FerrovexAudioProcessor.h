@@ -68,6 +68,9 @@ public:
     SignalPath signalPath { envelopes, lfos, router, distortion, master };
 
     juce::File presetsFolder;
+    // Where the preset library finds the factory presets it copies into presetsFolder:
+    // the installed package's folder, unless the caller names another (or none).
+    juce::File factoryPresetsFolder;
     juce::String presetFileExtension;
     juce::String currentPresetName;
 

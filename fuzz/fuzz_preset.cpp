@@ -10,7 +10,7 @@ namespace
 struct PresetUnderFuzz
 {
     ProcessorUnderFuzz fuzzed;
-    PresetLibrary library { fuzzed.processor() };
+    PresetLibrary library { fuzzed.processor(), juce::File() };
     juce::TemporaryFile folder;
     juce::File file;
 

@@ -14,11 +14,22 @@
 # from there, so nothing is written through a link. What it installs is recorded, with a
 # checksum of each file, in ~/.local/share/Quillon/Ferrovex/installed-files before it
 # lands, for scripts/uninstall.sh, which then removes all of it even after an install
-# that was cut short.
-#   scripts/install-built.sh [build-dir]
+# that was cut short. Where the Debian package has installed Ferrovex already, it
+# installs nothing, unless given --alongside-package.
+#   scripts/install-built.sh [--alongside-package] [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-"$root/build"}
+
+# One Ferrovex per host.
+source "$root/scripts/installed-package.sh"
+alongside_package=no
+arguments=()
+for argument in "$@"; do
+  if [[ "$argument" == --alongside-package ]]; then alongside_package=yes; else arguments+=("$argument"); fi
+done
+check_one_ferrovex_per_host "$0" "$alongside_package"
+
+build_dir=${arguments[0]:-"$root/build"}
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
 artefacts="$build_dir/Ferrovex_artefacts/${build_type:-Release}"
 host_presets="$build_dir/host-presets"

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
 # Builds Ferrovex and installs it for the current user where Linux hosts look for
 # plug-ins and presets (scripts/install-built.sh lists the places), then renders a demo.
-# scripts/uninstall.sh removes what it installed again.
+# scripts/uninstall.sh removes what it installed again. Where the Debian package has
+# installed Ferrovex already, it installs nothing, unless given --alongside-package.
+#   scripts/install.sh [--alongside-package]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build"
+
+# One Ferrovex per host: refused before anything is built (install-built.sh checks again
+# and says what it does beside the package when asked to).
+source "$root/scripts/installed-package.sh"
+for argument in "$@"; do
+  if [[ "$argument" != --alongside-package ]]; then
+    echo "usage: $0 [--alongside-package]" >&2
+    exit 2
+  fi
+done
+if (($# == 0)); then
+  check_one_ferrovex_per_host "$0" no
+fi
 
 "$root/scripts/configure.sh" "$build_dir"
 cmake --build "$build_dir" --parallel "$(nproc)" \
   --target Ferrovex_VST3 Ferrovex_LV2 Ferrovex_Standalone ferrovex-render FerrovexHostPresets
 
-"$root/scripts/install-built.sh" "$build_dir"
+"$root/scripts/install-built.sh" "$@" "$build_dir"
 
 # A first listen without a DAW: the built-in demo signal rendered offline through the
 # VST3 just built, with a factory preset, and a picture of it.

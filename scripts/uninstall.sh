@@ -5,12 +5,18 @@
 # removed only while it is a regular file holding what was installed, so a file changed
 # since, and a link or anything else put in its place, are the user's and stay. The
 # user's own presets and the preferences stay where they are; it says what it kept.
-# Only the places install.sh writes to are touched, whatever the record says.
+# Only the places install.sh writes to are touched, whatever the record says. A Ferrovex
+# installed for every user by the Debian package stays, and it says so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # shellcheck source=scripts/install-places.sh
 source "$root/scripts/install-places.sh"
+source "$root/scripts/installed-package.sh"
+if [[ -n "$(system_ferrovex_bundles)" ]]; then
+  echo "uninstall: $(describe_system_ferrovex); it stays (sudo apt remove ferrovex removes it)"
+fi
+
 preferences="$HOME/.config/Quillon/Ferrovex.prefs"
 
 if [[ -L "$record" || ( -e "$record" && ! -f "$record" ) ]]; then

@@ -20,7 +20,7 @@ constexpr int makerLogoOffset = 66;
 } // namespace
 
 FooterComponent::FooterComponent (FerrovexAudioProcessor& processorToUse)
-    : processor (processorToUse), library (processorToUse)
+    : processor (processorToUse), library (processorToUse, processorToUse.factoryPresetsFolder)
 {
     makerLogo = qlon::gui::EmbeddedImage { BinaryData::QL_Icon_svg, BinaryData::QL_Icon_svgSize }.load();
     productLogo = qlon::gui::EmbeddedImage { BinaryData::ferrovex_logo_svg, BinaryData::ferrovex_logo_svgSize }

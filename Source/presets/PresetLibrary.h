@@ -8,9 +8,10 @@ class PresetLibrary
 {
 public:
     // Opening the library first copies each factory preset that the processor's presets
-    // folder lacks from the factory folder into it. A file already there, whatever it
-    // holds, is the user's and is never replaced, and nothing is written below /usr.
-    explicit PresetLibrary (FerrovexAudioProcessor&, const juce::File& factoryPresetsFolder = systemFactoryPresetsFolder());
+    // folder lacks from the factory folder into it (none when the folder is no file). A
+    // file already there, whatever it holds, is the user's and is never replaced, and
+    // nothing is written below /usr.
+    PresetLibrary (FerrovexAudioProcessor&, const juce::File& factoryPresetsFolder);
 
     // Where the installed package keeps the factory presets for every user.
     static juce::File systemFactoryPresetsFolder();

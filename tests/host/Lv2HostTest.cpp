@@ -68,18 +68,21 @@ TEST_F (Lv2Host, ProcessesBlocksOfStereoAudio)
 }
 
 // lilv is the library most Linux LV2 hosts load plug-ins with; its lv2info must find
-// the bundle and read the plug-in under its URI.
-TEST (Lv2Bundle, LilvListsThePluginUnderItsUri)
+// the bundle and read the plug-in under its URI, as a delay: hosts file plug-ins under
+// the class lilv reads, here with the labels of LV2's own data in /usr/lib/lv2. The
+// build's bundle comes first, so an installed copy is not the one read.
+TEST (Lv2Bundle, LilvListsThePluginUnderItsUriAsADelay)
 {
     juce::ChildProcess lv2info;
-    const auto searchPath = "LV2_PATH=" + PluginHost::lv2Bundle().getParentDirectory().getFullPathName();
-    ASSERT_TRUE (lv2info.start (juce::StringArray { "env", searchPath, "lv2info", PluginHost::lv2Uri }));
+    const auto searchPath = "LV2_PATH=" + PluginHost::lv2Bundle().getParentDirectory().getFullPathName() + ":/usr/lib/lv2";
+    ASSERT_TRUE (lv2info.start (juce::StringArray { "env", searchPath, "lv2info", PluginHost::lv2Uri }, juce::ChildProcess::wantStdOut));
 
     const auto report = lv2info.readAllProcessOutput();
     EXPECT_EQ (lv2info.getExitCode(), 0u) << report;
 
     EXPECT_TRUE (report.startsWith (juce::String (PluginHost::lv2Uri) + "\n")) << report;
     EXPECT_TRUE (report.contains ("Name:              Ferrovex")) << report;
+    EXPECT_TRUE (report.contains ("\tClass:             Delay Plugin\n")) << report;
 
     for (const auto* port : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2" })
         EXPECT_TRUE (report.contains (juce::String ("Symbol:      ") + port)) << port;

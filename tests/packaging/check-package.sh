@@ -13,20 +13,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@" >"$work/check.log" 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $what"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-    sed 's/^/    /' "$work/check.log"
-  fi
-}
+source "$root/tests/packaging/checks.sh"
 
 if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
@@ -85,6 +72,32 @@ render_through_package() {
   [[ -s "$work/render.wav" ]]
 }
 check "it renders through the packaged plug-in with a packaged preset" render_through_package
+
+# A packaged program must not know where it was built: it finds its plug-ins at run time.
+names_no_build_folder() {
+  local program
+  for program in "$work/root/usr/bin/ferrovex-render" "$work/root/usr/bin/Ferrovex"; do
+    if strings "$program" | grep -F -e "$build_dir" -e "$root" -e Ferrovex_artefacts; then
+      echo "$program names its build"
+      return 1
+    fi
+  done
+}
+check "the packaged programs name no build folder" names_no_build_folder
+
+# Without a plug-in beside it, the renderer takes the user's, and else says where it looked.
+render_through_users_plugin() {
+  mkdir -p "$work/home/.vst3" &&
+    mv "$work/root/usr/lib/vst3/Ferrovex.vst3" "$work/home/.vst3/" &&
+    HOME="$work/home" "$work/root/usr/bin/ferrovex-render" --tail 0 --out "$work/users.wav" &&
+    [[ -s "$work/users.wav" ]] &&
+    rm -rf "$work/home/.vst3" || return 1
+  if HOME="$work/home" "$work/root/usr/bin/ferrovex-render" --tail 0 --out "$work/none.wav" 2>"$work/none.log"; then
+    return 1
+  fi
+  grep -F "there is no VST3 bundle at $work/root/usr/lib/vst3/Ferrovex.vst3" "$work/none.log"
+}
+check "without a plug-in beside it, it uses the user's" render_through_users_plugin
 
 echo "package: $passed passed, $failed failed"
 ((failed == 0))

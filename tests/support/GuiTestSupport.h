@@ -135,12 +135,13 @@ inline void storePreferences (const juce::String& width, const juce::String& hei
 }
 
 // The editor as a host holds it: created through the processor, optionally in a window
-// of its own, and closed with the processor told first.
+// of its own, and closed with the processor told first. Its preset bar copies no factory
+// presets, whatever is installed on the machine.
 class OpenEditor
 {
 public:
     explicit OpenEditor (FerrovexAudioProcessor& processorToEdit, bool inWindow = false)
-        : processor (processorToEdit),
+        : processor (withoutFactoryPresets (processorToEdit)),
           editor (dynamic_cast<FerrovexAudioProcessorEditor*> (processor.createEditorIfNeeded()))
     {
         if (inWindow)
@@ -166,6 +167,12 @@ public:
     MainComponent& content() const { return *findFirst<MainComponent> (*editor); }
 
 private:
+    static FerrovexAudioProcessor& withoutFactoryPresets (FerrovexAudioProcessor& processorToEdit)
+    {
+        processorToEdit.factoryPresetsFolder = juce::File();
+        return processorToEdit;
+    }
+
     FerrovexAudioProcessor& processor;
     std::unique_ptr<FerrovexAudioProcessorEditor> editor;
 };

@@ -1,7 +1,9 @@
 // The per-user install and uninstall scripts run as a user runs them, in a home of
 // their own that already holds some of the user's files: the uninstall must leave
 // exactly the user's files behind, and neither script may replace one of them, write
-// through a link, or lose track of what it installed when it is cut short.
+// through a link, or lose track of what it installed when it is cut short. The
+// system-wide install they look for (the Debian package's, below /usr) is a folder of
+// the test's own, so what is installed on the machine plays no part.
 
 #include <gtest/gtest.h>
 
@@ -23,15 +25,16 @@ struct Outcome
     juce::String printed;
 };
 
-Outcome runScript (const juce::File& home, const juce::String& script, const juce::StringArray& environment = {})
+Outcome runScript (const juce::File& home, const juce::File& systemPrefix, const juce::String& script,
+                   const juce::StringArray& arguments, const juce::StringArray& environment)
 {
-    juce::StringArray command { "env", "HOME=" + home.getFullPathName() };
+    juce::StringArray command { "env", "HOME=" + home.getFullPathName(),
+                                "FERROVEX_SYSTEM_PREFIX=" + systemPrefix.getFullPathName() };
     command.addArray (environment);
     // Through a shell of its own, so that a script ended by a signal has an exit status.
     command.addArray ({ "bash", "-c", "bash \"$@\"; exit $?", "run-script",
                         juce::File (FERROVEX_SOURCE_DIR).getChildFile ("scripts/" + script).getFullPathName() });
-    if (script == "install-built.sh")
-        command.add (FERROVEX_BUILD_DIR);
+    command.addArray (arguments);
 
     juce::ChildProcess process;
     if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -104,8 +107,26 @@ juce::String differences (const std::map<std::string, std::string>& expected, co
 class InstallScripts : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (home.createDirectory()); }
-    void TearDown() override { home.deleteRecursively(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE (home.createDirectory());
+        ASSERT_TRUE (systemPrefix.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        home.deleteRecursively();
+        systemPrefix.deleteRecursively();
+    }
+
+    // install-built.sh installs this build unless the arguments name another.
+    Outcome run (const juce::String& script, const juce::StringArray& environment = {},
+                 juce::StringArray arguments = {}) const
+    {
+        if (script == "install-built.sh" && arguments.isEmpty())
+            arguments.add (FERROVEX_BUILD_DIR);
+        return runScript (home, systemPrefix, script, arguments, environment);
+    }
 
     juce::File write (const juce::String& path, const juce::String& content) const
     {
@@ -139,6 +160,7 @@ protected:
     }
 
     juce::File home { juce::File::createTempFile ("ferrovex-install-home") };
+    juce::File systemPrefix { juce::File::createTempFile ("ferrovex-system-prefix") };
     const juce::String presets { ".config/Quillon/Presets/Ferrovex/" };
     const juce::String vst3Presets { ".vst3/presets/Quillon/Ferrovex/" };
 };
@@ -156,7 +178,7 @@ TEST_F (InstallScripts, UninstallRemovesWhatTheInstallPutThereAndKeepsTheUsersFi
                                              "factory presets: 0 copied, " + juce::String (factoryPresets - 1) + " already installed, 1 of yours kept" };
     for (const auto& said : firstAndSecondRun)
     {
-        const auto installed = runScript (home, "install-built.sh");
+        const auto installed = run ("install-built.sh");
         ASSERT_EQ (installed.exitCode, 0) << installed.printed;
         EXPECT_TRUE (installed.printed.contains (said)) << installed.printed;
     }
@@ -176,7 +198,7 @@ TEST_F (InstallScripts, UninstallRemovesWhatTheInstallPutThereAndKeepsTheUsersFi
     auto expected = before;
     expected[changed.getRelativePathFrom (home).toStdString()] = "changed by the user";
 
-    const auto uninstalled = runScript (home, "uninstall.sh");
+    const auto uninstalled = run ("uninstall.sh");
     ASSERT_EQ (uninstalled.exitCode, 0) << uninstalled.printed;
     EXPECT_EQ (differences (expected, contentsOf (home)), "");
 
@@ -184,7 +206,7 @@ TEST_F (InstallScripts, UninstallRemovesWhatTheInstallPutThereAndKeepsTheUsersFi
                               "kept your VST3 presets: 1 in", "kept your preferences" })
         EXPECT_TRUE (uninstalled.printed.contains (said)) << said << " in\n" << uninstalled.printed;
 
-    const auto again = runScript (home, "uninstall.sh");
+    const auto again = run ("uninstall.sh");
     EXPECT_EQ (again.exitCode, 0);
     EXPECT_EQ (differences (expected, contentsOf (home)), "");
 }
@@ -253,7 +275,7 @@ TEST_F (InstallScripts, WhatIsPlantedWhereTheInstallWritesIsNeverWrittenThroughO
         c.plant();
         auto before = contentsOf (home);
 
-        const auto installed = runScript (home, "install-built.sh");
+        const auto installed = run ("install-built.sh");
         if (c.installStops)
         {
             EXPECT_NE (installed.exitCode, 0) << installed.printed;
@@ -273,7 +295,7 @@ TEST_F (InstallScripts, WhatIsPlantedWhereTheInstallWritesIsNeverWrittenThroughO
         for (const auto& [path, content] : before)
             EXPECT_TRUE (afterInstall.count (path) != 0 && afterInstall.at (path) == content) << path << " was replaced";
 
-        const auto uninstalled = runScript (home, "uninstall.sh");
+        const auto uninstalled = run ("uninstall.sh");
         EXPECT_EQ (uninstalled.exitCode, 0) << uninstalled.printed;
         EXPECT_EQ (differences (before, contentsOf (home)), "") << uninstalled.printed;
         if (c.saidByUninstall != nullptr)
@@ -354,13 +376,13 @@ exit $status
                     setting = "STOP_ONCE_THERE=" + home.getChildFile (setting.fromFirstOccurrenceOf ("=", false, false)).getFullPathName();
             environment.add (path);
 
-            const auto cutShort = runScript (home, "install-built.sh", environment);
+            const auto cutShort = run ("install-built.sh", environment);
             ASSERT_NE (cutShort.exitCode, 0) << "the interruption did not happen\n" << cutShort.printed;
             ASSERT_TRUE (home.getChildFile (c.inPlaceWhenCut).exists()) << "cut short too early\n" << cutShort.printed;
 
             if (installAgainFirst)
             {
-                const auto completed = runScript (home, "install-built.sh");
+                const auto completed = run ("install-built.sh");
                 ASSERT_EQ (completed.exitCode, 0) << completed.printed;
                 const auto saidOfPresets = completed.printed.fromFirstOccurrenceOf ("factory presets:", true, false)
                                                .upToFirstOccurrenceOf ("\n", false, false);
@@ -371,7 +393,7 @@ exit $status
                            juce::File (FERROVEX_SOURCE_DIR).getChildFile ("presets/Cascade.fvxp").loadFileAsString());
             }
 
-            const auto uninstalled = runScript (home, "uninstall.sh");
+            const auto uninstalled = run ("uninstall.sh");
             EXPECT_EQ (uninstalled.exitCode, 0) << uninstalled.printed;
             EXPECT_EQ (differences (before, contentsOf (home)), "")
                 << (installAgainFirst ? "after another install and " : "after ") << "the uninstall, which said:\n"
@@ -381,5 +403,39 @@ exit $status
     }
 
     commands.deleteRecursively();
+}
+// With Ferrovex installed for every user, as the Debian package installs it, a second
+// copy for the user is installed only when asked for, and every script says what it sees.
+TEST_F (InstallScripts, BesideTheSystemWideFerrovexNothingIsInstalledUnlessAsked)
+{
+    for (const auto* bundle : { "lib/vst3/Ferrovex.vst3", "lib/lv2/Ferrovex.lv2" })
+        ASSERT_TRUE (systemPrefix.getChildFile (bundle).createDirectory());
+    write (presets + "My Sound.fvxp", "the user's own preset");
+    const auto before = contentsOf (home);
+    const auto seen = "Ferrovex is installed for every user (" + systemPrefix.getChildFile ("lib/vst3/Ferrovex.vst3").getFullPathName()
+                    + ", " + systemPrefix.getChildFile ("lib/lv2/Ferrovex.lv2").getFullPathName() + ")";
+
+    // The whole install stops before it builds anything.
+    for (const auto& [script, arguments] : { std::pair { "install.sh", juce::StringArray() },
+                                             std::pair { "install-built.sh", juce::StringArray { FERROVEX_BUILD_DIR } } })
+    {
+        const auto refused = run (script, {}, arguments);
+        EXPECT_EQ (refused.exitCode, 1) << refused.printed;
+        EXPECT_TRUE (refused.printed.contains (seen)) << refused.printed;
+        EXPECT_TRUE (refused.printed.contains ("Nothing was installed")) << refused.printed;
+        EXPECT_TRUE (refused.printed.contains (juce::String (script) + " --alongside-package")) << refused.printed;
+        EXPECT_EQ (differences (before, contentsOf (home)), "") << script;
+    }
+
+    const auto alongside = run ("install-built.sh", {}, { "--alongside-package", FERROVEX_BUILD_DIR });
+    ASSERT_EQ (alongside.exitCode, 0) << alongside.printed;
+    EXPECT_TRUE (alongside.printed.contains (seen + "; this build is installed for you beside it, as asked")) << alongside.printed;
+    EXPECT_TRUE (home.getChildFile (".lv2/Ferrovex.lv2").isDirectory());
+
+    const auto uninstalled = run ("uninstall.sh");
+    ASSERT_EQ (uninstalled.exitCode, 0) << uninstalled.printed;
+    EXPECT_TRUE (uninstalled.printed.contains (seen + "; it stays (sudo apt remove ferrovex removes it)")) << uninstalled.printed;
+    EXPECT_FALSE (home.getChildFile (".lv2/Ferrovex.lv2").exists());
+    EXPECT_TRUE (systemPrefix.getChildFile ("lib/lv2/Ferrovex.lv2").isDirectory());
 }
 } // namespace

@@ -51,6 +51,7 @@ TEST_P (RenderedFormat, PlaysTheInputThroughThePlugin)
     arguments.addArray ({ "--in", input.getFullPathName(), "--out", output.getFullPathName(), "--set", "delay1_time=10", "--tail", "0.5" });
     const auto outcome = runRenderer (arguments);
     ASSERT_EQ (outcome.exitCode, 0) << outcome.printed;
+    EXPECT_FALSE (outcome.printed.contains ("shorter")) << "a whole file holds what its header claims: " << outcome.printed;
 
     const auto rendered = readAudioFile (output).samples;
     const auto echoAt = soundAt + (int) (format.sampleRate / 100);
@@ -139,6 +140,25 @@ juce::MemoryBlock someBytes()
     return data;
 }
 
+// Two seconds of noise at 48 kHz in a libsndfile format, of which the file keeps the
+// first part, as a download or a copy that stopped does.
+juce::File writeCutShort (const RenderTool& tool, const juce::String& name, int format, double keptProportion)
+{
+    juce::AudioBuffer<float> noise (2, 96000);
+    juce::Random random (3);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int sample = 0; sample < noise.getNumSamples(); ++sample)
+            noise.setSample (channel, sample, 0.5f * random.nextFloat() - 0.25f);
+
+    const auto whole = tool.folder.getChildFile ("whole");
+    writeAudioFile (whole, noise, 48000.0, format);
+    juce::MemoryBlock bytes;
+    whole.loadFileAsData (bytes);
+    whole.deleteFile();
+    return tool.writeBytes (name, bytes.getData(), (size_t) ((double) bytes.getSize() * keptProportion));
+}
+
 class DamagedInput;
 
 struct DamagedCase
@@ -159,28 +179,24 @@ public:
         return writeBytes (name, bytes.getData(), bytes.getSize());
     }
 
-    // A file in a libsndfile format, cut to a part of its length.
-    juce::File writeCutShort (const juce::String& name, int format, double keptProportion) const
+    // A whole FLAC file with a stretch of its middle overwritten.
+    juce::File writeFlacDamagedInside (const juce::String& name) const
     {
-        juce::AudioBuffer<float> noise (2, 96000);
-        juce::Random random (3);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int sample = 0; sample < noise.getNumSamples(); ++sample)
-                noise.setSample (channel, sample, 0.5f * random.nextFloat() - 0.25f);
-
-        const auto whole = folder.getChildFile ("whole");
-        writeAudioFile (whole, noise, 48000.0, format);
+        const auto file = writeCutShort (*this, name, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1.0);
         juce::MemoryBlock bytes;
-        whole.loadFileAsData (bytes);
-        whole.deleteFile();
-        return writeBytes (name, bytes.getData(), (size_t) ((double) bytes.getSize() * keptProportion));
+        file.loadFileAsData (bytes);
+
+        for (auto i = bytes.getSize() / 2; i < bytes.getSize() / 2 + 200; ++i)
+            bytes[i] = (char) (bytes[i] ^ 0x5a);
+
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
     }
 
     // A FLAC file whose header claims 2^35 frames.
     juce::File writeFlacClaimingTooMuch (const juce::String& name) const
     {
-        const auto file = writeCutShort (name, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1.0);
+        const auto file = writeCutShort (*this, name, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1.0);
         juce::MemoryBlock bytes;
         file.loadFileAsData (bytes);
 
@@ -223,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P (
         DamagedCase { "HundredMegahertz", [] (const auto& tool, const auto&) { return tool.writeWav ("quick.wav", { 1, 2, 100000000, 16, 4 }); }, "a sample rate of 100000000 Hz" },
         DamagedCase { "OneHertz", [] (const auto& tool, const auto&) { return tool.writeWav ("slow.wav", { 1, 2, 1, 16, 4 }); }, "a sample rate of 1 Hz" },
         DamagedCase { "FlacClaimingMoreThanItHolds", [] (const auto& tool, const auto&) { return tool.writeFlacClaimingTooMuch ("long.flac"); }, "its header claims 34359738368 frames, more than its" },
-        DamagedCase { "FlacCutShort", [] (const auto& tool, const auto&) { return tool.writeCutShort ("cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.5); }, "the file is damaged" },
-        DamagedCase { "OggCutShort", [] (const auto& tool, const auto&) { return tool.writeCutShort ("cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.5); }, "its length cannot be found" },
+        DamagedCase { "FlacDamagedInside", [] (const auto& tool, const auto&) { return tool.writeFlacDamagedInside ("damaged.flac"); }, "the file is damaged" },
+        DamagedCase { "FlacCutBeforeItsAudio", [] (const auto& tool, const auto&) { return writeCutShort (tool, "cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.02); }, "the file ends before any of the audio its header claims" },
+        DamagedCase { "OggCutShort", [] (const auto& tool, const auto&) { return writeCutShort (tool, "cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.5); }, "its length cannot be found" },
         DamagedCase { "HeaderOnly", [] (const auto& tool, const auto&) { return tool.writeBytes ("empty.wav", wavFile ({}, {}).getData(), 44); }, "it holds no audio" },
         DamagedCase { "Text", [] (const auto& tool, const auto&) { return tool.writeText ("text.wav", "This is text, not sound."); }, "it is not an audio file that libsndfile reads" },
         DamagedCase { "Missing", [] (const auto&, const auto& f) { return f.getChildFile ("none.wav"); }, "no such file" },
@@ -246,7 +263,55 @@ TEST_F (RenderTool, PlaysNoMoreThanTheFileHoldsWhateverItsHeaderClaims)
     ASSERT_EQ (outcome.exitCode, 0) << outcome.printed;
 
     EXPECT_EQ (readAudioFile (output).samples.getNumSamples(), (int) data.getSize() / 4 + 48000);
+    EXPECT_TRUE (outcome.printed.startsWith ("claims-more.wav -> out.wav | claims-more.wav is shorter than its header claims "
+                                             "(it holds 19000 of 500000000 bytes of audio): 0.10 s played | "))
+        << outcome.printed;
 }
+
+// A file cut short, whatever the format records its length in: the audio that is there
+// plays, neither padded nor cut further, and the summary line says how much that was.
+struct CutShortCase
+{
+    const char* name;
+    const char* fileName;
+    int format;
+    const char* claim; // how the summary gives what the header claims
+};
+
+void PrintTo (const CutShortCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class CutShortInput : public RenderTool, public ::testing::WithParamInterface<CutShortCase>
+{
+};
+
+TEST_P (CutShortInput, PlaysWhatIsThereAndSaysHowMuch)
+{
+    const auto& cut = GetParam();
+    const auto input = writeCutShort (*this, cut.fileName, cut.format, 0.5);
+    const auto present = readAudioFile (input).samples.getNumSamples();
+    ASSERT_GT (present, 24000);
+    ASSERT_LT (present, 96000);
+
+    const auto outcome = runRenderer ({ "--in", input.getFullPathName(), "--out", output.getFullPathName(), "--tail", "0" });
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.printed;
+
+    EXPECT_EQ (readAudioFile (output).samples.getNumSamples(), present);
+    EXPECT_TRUE (outcome.printed.startsWith (juce::String (cut.fileName) + " -> out.wav | " + cut.fileName + " is shorter than its header claims ("
+                                             + cut.claim)) << outcome.printed;
+    EXPECT_TRUE (outcome.printed.contains ("): " + juce::String (present / 48000.0, 2) + " s played | ")) << outcome.printed;
+    EXPECT_EQ (outcome.printed.trim().indexOfChar ('\n'), -1) << "all in the summary line: " << outcome.printed;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HeaderLengthAndFileLength,
+    CutShortInput,
+    ::testing::Values (CutShortCase { "Wav16Bit", "cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "it holds " },
+                       CutShortCase { "WavImaAdpcm", "cut.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, "it holds " },
+                       CutShortCase { "Rf64Float", "cut.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, "it holds " },
+                       CutShortCase { "AiffCFloat", "cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "it holds " },
+                       CutShortCase { "Flac16Bit", "cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "2.00 s)" },
+                       CutShortCase { "Mp3", "cut.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "2.00 s)" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // Samples of 12 and 20 bits lie in 16- and 24-bit containers, their low bits unused:
 // they must sound as the same samples in a float file do.

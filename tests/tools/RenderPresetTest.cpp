@@ -166,4 +166,47 @@ TEST_F (OtherPlugin, RendersThroughItButRefusesAFerrovexPresetForIt)
     EXPECT_TRUE (refused.printed.contains ("Echo.fvxp is a Ferrovex preset, and Test Gain is not Ferrovex")) << refused.printed;
     EXPECT_FALSE (folder.getChildFile ("refused.wav").exists());
 }
+
+// A plug-in installed twice, in ~/.lv2 and in LV2_PATH: the LV2 library's own warnings
+// about it never reach the user. A render through it says once, in our words, which
+// copy it uses (the one in ~/.lv2, which LV2 hosts read first); a failure of another
+// plug-in stays one line.
+TEST_F (OtherPlugin, SaysOnceWhichOfTwoInstalledCopiesItUses)
+{
+    const auto bundle = juce::File (FERROVEX_TEST_LV2_FOLDER).getChildFile ("test-gain.lv2");
+    const juce::File usersCopy ("~/.lv2/test-gain.lv2");
+    ASSERT_TRUE (bundle.copyDirectoryTo (usersCopy));
+
+    const auto rendered = runRenderer ({ "--plugin", gainUri, "--out", output.getFullPathName(), "--tail", "0" });
+    const auto unknown = runRenderer ({ "--plugin", "urn:example:no-such-plugin", "--out", output.getFullPathName() });
+    usersCopy.deleteRecursively();
+
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.printed;
+    const auto lines = juce::StringArray::fromLines (rendered.printed.trim());
+    ASSERT_EQ (lines.size(), 2) << rendered.printed;
+    EXPECT_EQ (lines[0], "ferrovex-render: 2 copies of " + juce::String (gainUri) + " are installed: this uses the one in "
+                             + usersCopy.getFullPathName() + ", not the one in " + bundle.getFullPathName());
+    EXPECT_TRUE (lines[1].startsWith ("demo signal -> out.wav")) << rendered.printed;
+
+    EXPECT_EQ (unknown.exitCode, 1);
+    EXPECT_EQ (unknown.printed.trim(), "ferrovex-render: cannot load the plug-in urn:example:no-such-plugin: LV2 finds 0 plug-ins in urn:example:no-such-plugin");
+}
+
+// What the LV2 library says about a plug-in it cannot open is part of the renderer's one
+// line, not printed ahead of it.
+TEST_F (OtherPlugin, APluginThatCannotBeOpenedIsRefusedInOneLineSayingWhy)
+{
+    const auto broken = folder.getChildFile ("lv2").getChildFile ("test-gain.lv2");
+    ASSERT_TRUE (juce::File (FERROVEX_TEST_LV2_FOLDER).getChildFile ("test-gain.lv2").copyDirectoryTo (broken));
+    ASSERT_TRUE (broken.getChildFile ("test_gain.so").deleteFile());
+    ::setenv ("LV2_PATH", broken.getParentDirectory().getFullPathName().toRawUTF8(), 1);
+
+    const auto outcome = runRenderer ({ "--plugin", gainUri, "--out", output.getFullPathName() });
+
+    EXPECT_EQ (outcome.exitCode, 1);
+    EXPECT_TRUE (outcome.printed.startsWith ("ferrovex-render: cannot load the plug-in " + juce::String (gainUri) + ": cannot create Test Gain (LV2): "))
+        << outcome.printed;
+    EXPECT_TRUE (outcome.printed.contains ("(Failed to open library " + broken.getChildFile ("test_gain.so").getFullPathName())) << outcome.printed;
+    EXPECT_EQ (outcome.printed.trim().indexOfChar ('\n'), -1) << "one line: " << outcome.printed;
+}
 } // namespace

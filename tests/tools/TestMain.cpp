@@ -1,3 +1,5 @@
+#include "BuiltLv2Environment.h"
 #include "JuceEnvironment.h"
 
 FERROVEX_REGISTER_JUCE_ENVIRONMENT
+FERROVEX_REGISTER_BUILT_LV2_ENVIRONMENT

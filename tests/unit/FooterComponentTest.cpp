@@ -123,6 +123,22 @@ TEST_F (FooterComponentTest, listHoldsOnlyPresetFilesInNaturalOrder)
     EXPECT_EQ (footer->getPresetNames(), juce::StringArray ({ ".Hidden", "Bass 1", "bass 2", "Bass 10" }));
 }
 
+// The bar lists the factory presets of the folder its processor names, copied beside
+// the user's own: the plug-in in a host finds the installed package's this way.
+TEST_F (FooterComponentTest, listsTheFactoryPresetsOfTheProcessorsFactoryFolder)
+{
+    const juce::TemporaryFile factory;
+    ASSERT_TRUE (factory.getFile().createDirectory());
+    factory.getFile().getChildFile ("Factory.fvxp").replaceWithText ("<Ferrovex_State/>");
+    writePreset ("Mine", 100.0f);
+    processor.factoryPresetsFolder = factory.getFile();
+
+    const auto footer = makeFooter();
+
+    EXPECT_EQ (footer->getPresetNames(), juce::StringArray ({ "Factory", "Mine" }));
+    EXPECT_TRUE (folder.getChildFile ("Factory.fvxp").existsAsFile());
+}
+
 TEST_F (FooterComponentTest, aNewBarShowsInitUntilAPresetIsLoaded)
 {
     writeThreePresets();

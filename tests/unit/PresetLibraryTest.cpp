@@ -406,6 +406,25 @@ TEST_F (PresetLibraryTest, openingTheLibraryCopiesMissingFactoryPresetsAndNothin
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 }
 
+// The plug-in as the Debian package installs it: a processor made as a host makes it
+// names the package's factory presets, and its preset library copies every one of them.
+// Where no package is installed there is nothing to find; the packaging test installs
+// it for this (tests/packaging/with-package-installed.sh).
+TEST_F (PresetLibraryTest, aProcessorFindsTheInstalledPackagesFactoryPresets)
+{
+    const auto installed = FerrovexAudioProcessor().factoryPresetsFolder;
+    if (! installed.isDirectory())
+        GTEST_SKIP() << "the package is not installed: " << installed.getFullPathName() << " is missing";
+
+    const PresetLibrary opened { processor, installed };
+
+    juce::StringArray packaged;
+    for (const auto& preset : factoryPresets())
+        packaged.add (preset.getFileNameWithoutExtension());
+    packaged.sortNatural();
+    EXPECT_EQ (opened.findPresetNames(), packaged);
+}
+
 TEST_F (PresetLibraryTest, factoryPresetsAreNeverWrittenBelowUsr)
 {
     const auto factory = folder.getChildFile ("factory");

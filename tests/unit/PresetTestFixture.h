@@ -4,7 +4,8 @@
 
 #include "FerrovexAudioProcessor.h"
 
-// A processor whose preset library is a fresh temporary folder, never the user's.
+// A processor whose preset library is a fresh temporary folder, never the user's, and
+// which has no factory presets to copy into it, whatever is installed on the machine.
 // (HOME itself is a temporary folder for the whole test binary.)
 class PresetTestFixture : public ::testing::Test
 {
@@ -13,6 +14,7 @@ protected:
     {
         folder.createDirectory();
         processor.presetsFolder = folder;
+        processor.factoryPresetsFolder = juce::File();
     }
 
     ~PresetTestFixture() override { folder.deleteRecursively(); }

@@ -1,17 +1,72 @@
 #include "PluginHost.h"
 
+#include "StandardErrorCapture.h"
+
+#include <filesystem>
+#include <functional>
+
 namespace
 {
-// The folders beyond the framework's defaults, which it reads on its own: Debian
-// installs LV2 bundles in its multiarch library folder too.
-juce::FileSearchPath moreLv2Folders (const juce::FileSearchPath& extraFolders)
+// The folder this program was installed into (<prefix> of <prefix>/bin/program), or, for
+// a program of a build, the build folder it lies in.
+juce::File programPrefix()
 {
-    juce::FileSearchPath folders (PluginHost::lv2Bundle().getParentDirectory().getFullPathName());
-    folders.addPath (juce::FileSearchPath (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}).replaceCharacter (':', ';')));
-    folders.add (juce::File ("/usr/lib/x86_64-linux-gnu/lv2"));
-    folders.addPath (extraFolders);
-    folders.removeNonExistentPaths();
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+    for (auto folder = program.getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
+        if (folder.getChildFile ("CMakeCache.txt").existsAsFile())
+            return folder;
+
+    return program.getParentDirectory().getParentDirectory();
+}
+
+// The folders to read beyond those the framework has read already: reading a bundle
+// again only repeats it. Debian installs LV2 bundles in its multiarch library folder too.
+juce::FileSearchPath moreLv2Folders (const juce::FileSearchPath& alreadyRead, const juce::FileSearchPath& extraFolders)
+{
+    juce::FileSearchPath candidates (PluginHost::lv2Bundle().getParentDirectory().getFullPathName());
+    candidates.addPath (juce::FileSearchPath (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}).replaceCharacter (':', ';')));
+    candidates.add (juce::File ("/usr/lib/x86_64-linux-gnu/lv2"));
+    candidates.addPath (extraFolders);
+
+    juce::FileSearchPath folders;
+
+    for (int i = 0; i < candidates.getNumPaths(); ++i)
+    {
+        auto isRead = false;
+
+        for (int j = 0; j < alreadyRead.getNumPaths(); ++j)
+            isRead = isRead || candidates[i] == alreadyRead[j];
+
+        if (! isRead && candidates[i].isDirectory())
+            folders.addIfNotAlreadyThere (candidates[i]);
+    }
+
     return folders;
+}
+
+// A bundle as lilv names it, file:///usr/lib/lv2/Some.lv2/, as a folder.
+juce::File bundleFolder (const juce::String& fileUri)
+{
+    return juce::URL (fileUri.trim()).getLocalFile();
+}
+
+bool isSameFolder (const juce::File& first, const juce::File& second)
+{
+    std::error_code failed;
+    return std::filesystem::equivalent (first.getFullPathName().toStdString(), second.getFullPathName().toStdString(), failed);
+}
+
+// The errors among lilv's messages, without the names of its functions, in one line.
+juce::String lilvErrors (const juce::String& messages)
+{
+    juce::StringArray errors;
+
+    for (const auto& line : juce::StringArray::fromLines (messages))
+        if (line.contains ("): error: "))
+            errors.add (line.fromFirstOccurrenceOf ("): error: ", false, false).trim());
+
+    return errors.joinIntoString ("; ");
 }
 
 // An identifier names a parameter as it is (an LV2 port symbol), as the last part of
@@ -28,8 +83,9 @@ PluginHost::PluginHost (const juce::FileSearchPath& extraFolders) : extraLv2Fold
 
 PluginHost::~PluginHost() = default;
 
-juce::File PluginHost::vst3Bundle() { return juce::File (FERROVEX_VST3_PATH); }
-juce::File PluginHost::lv2Bundle() { return juce::File (FERROVEX_LV2_PATH); }
+juce::File PluginHost::vst3Bundle() { return programPrefix().getChildFile ("lib/vst3/Ferrovex.vst3"); }
+juce::File PluginHost::lv2Bundle() { return programPrefix().getChildFile ("lib/lv2/Ferrovex.lv2"); }
+juce::File PluginHost::userVst3Bundle() { return juce::File ("~/.vst3/Ferrovex.vst3"); }
 
 juce::PluginDescription PluginHost::describeVst3()
 {
@@ -164,17 +220,63 @@ juce::LV2PluginFormat& PluginHost::lv2()
 {
     if (lv2Format == nullptr)
     {
+        StandardErrorCapture lilvMessages;
         lv2Format = std::make_unique<juce::LV2PluginFormat>();
-        lv2Format->searchPathsForPlugins (moreLv2Folders (extraLv2Folders), true, false);
+        lv2Format->searchPathsForPlugins (moreLv2Folders (lv2Format->getDefaultLocationsToSearch(), extraLv2Folders), true, false);
+        lv2Messages += lilvMessages.finish();
     }
 
     return *lv2Format;
 }
 
+juce::String PluginHost::keepingLv2Messages (juce::AudioPluginFormat& format, const std::function<void()>& work)
+{
+    if (&format != lv2Format.get())
+    {
+        work();
+        return {};
+    }
+
+    StandardErrorCapture lilvMessages;
+    work();
+    const auto messages = lilvMessages.finish();
+    lv2Messages += messages;
+    return messages;
+}
+
+// lilv reports a plug-in found twice in three lines: "Duplicate plugin <uri>", "... found
+// in <the bundle used>", "... and <another bundle> (ignored)".
+juce::String PluginHost::describeCopiesOf (const juce::String& uri) const
+{
+    const auto lines = juce::StringArray::fromLines (lv2Messages);
+    juce::File used;
+    juce::StringArray ignored;
+
+    for (int i = 0; i + 2 < lines.size(); ++i)
+    {
+        if (! lines[i].endsWith ("Duplicate plugin <" + uri + ">"))
+            continue;
+
+        used = bundleFolder (lines[i + 1].fromFirstOccurrenceOf ("... found in ", false, false));
+        const auto other = bundleFolder (lines[i + 2].fromFirstOccurrenceOf ("... and ", false, false)
+                                             .upToLastOccurrenceOf (" (ignored)", false, false));
+
+        // A link to the bundle used is no second copy.
+        if (! isSameFolder (other, used))
+            ignored.addIfNotAlreadyThere (other.getFullPathName());
+    }
+
+    if (ignored.isEmpty())
+        return {};
+
+    return juce::String (ignored.size() + 1) + " copies of " + uri + " are installed: this uses the one in " + used.getFullPathName()
+         + ", not the one in " + ignored.joinIntoString (" or ");
+}
+
 juce::PluginDescription PluginHost::describe (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, fileOrIdentifier);
+    keepingLv2Messages (format, [&] { format.findAllTypesForFile (found, fileOrIdentifier); });
 
     if (found.size() != 1)
     {
@@ -191,11 +293,16 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::instantiate (juce::AudioP
                                                                     int blockSize)
 {
     juce::String reason;
-    auto plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, reason);
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    const auto messages = keepingLv2Messages (format, [&] {
+        plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, reason);
+    });
 
     if (plugin == nullptr)
     {
-        error = "cannot create " + description.name + " (" + format.getName() + "): " + reason;
+        const auto lilvSays = lilvErrors (messages);
+        error = "cannot create " + description.name + " (" + format.getName() + "): " + reason
+              + (lilvSays.isNotEmpty() ? " (" + lilvSays + ")" : juce::String());
         return plugin;
     }
 

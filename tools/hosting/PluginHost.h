@@ -2,25 +2,36 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 // Finds and instantiates plug-ins through the framework's own VST3 and LV2 hosting,
 // the way a DAW scans and loads them: a VST3 by the path of its bundle, an LV2 by its
-// URI. Knows where this build put the Ferrovex bundles.
+// URI. Finds the Ferrovex bundles that belong with the running program at run time.
 class PluginHost
 {
 public:
     static constexpr const char* lv2Uri = "http://quillon.example/plugins/ferrovex";
 
-    // LV2 plug-ins are searched for in the built Ferrovex bundle's folder, in the
-    // folders named by LV2_PATH, where Linux hosts install them, and in the extra
-    // folders given (some hosts ship plug-ins in a folder of their own).
+    // LV2 plug-ins are searched for where the framework's LV2 hosting always looks
+    // first (~/.lv2, /usr/lib/lv2, /usr/local/lib/lv2), then in the folder of this
+    // program's own Ferrovex LV2, in the folders named by LV2_PATH, in Debian's multiarch
+    // folder, and in the extra folders given (some hosts ship plug-ins in a folder of
+    // their own). Of two copies of a plug-in the first found is used.
     explicit PluginHost (const juce::FileSearchPath& extraLv2Folders = {});
     ~PluginHost();
 
+    // The Ferrovex bundles that belong with the running program: those installed with
+    // it (<prefix>/lib/vst3 and <prefix>/lib/lv2 for <prefix>/bin/program, as the
+    // package lays them out), or, for a program of a build, the build's (the build
+    // folder, known by its CMakeCache.txt, links them in the same layout). They may be
+    // missing; nothing about where a program was built is compiled into it.
     static juce::File vst3Bundle();
     static juce::File lv2Bundle();
+
+    // Where a per-user install puts the Ferrovex VST3: ~/.vst3.
+    static juce::File userVst3Bundle();
 
     juce::PluginDescription describeVst3();
     juce::PluginDescription describeLv2();
@@ -46,6 +57,10 @@ public:
 
     // Why the last description or load failed.
     const juce::String& lastError() const { return error; }
+
+    // When the LV2 plug-in of this URI was found more than once, which copy is used and
+    // which are not, in one line; otherwise nothing.
+    juce::String describeCopiesOf (const juce::String& uri) const;
 
     // The number a VST3 host stores in projects and automation for the parameter
     // with this identifier.
@@ -77,8 +92,14 @@ private:
                                                             double sampleRate,
                                                             int blockSize);
 
+    // The LV2 library prints its own warnings and errors; work on the LV2 format runs
+    // with them kept here instead, where the copies it found of a plug-in are read from
+    // them. Returns what the work added.
+    juce::String keepingLv2Messages (juce::AudioPluginFormat& format, const std::function<void()>& work);
+
     const juce::FileSearchPath extraLv2Folders;
     juce::VST3PluginFormat vst3;
     std::unique_ptr<juce::LV2PluginFormat> lv2Format;
+    juce::String lv2Messages;
     juce::String error;
 };

@@ -7,8 +7,9 @@
 //   none. Its range says what it holds (atom:Int for a choice, atom:Bool for a switch),
 //   and its scale points carry their labels at the values it takes, 0 to n - 1, where the
 //   framework puts them on a 0 to 1 scale.
-// - The plug-in is a doap:Project, which its maintainer and release belong to, and an
-//   empty e-mail address is left out rather than written as the bundle's own folder.
+// - The plug-in is a delay, lv2:DelayPlugin, the class hosts file it under, and a
+//   doap:Project, which its maintainer and release belong to; an empty e-mail address
+//   is left out rather than written as the bundle's own folder.
 // - The UI lists as extension data and as features only what is one.
 // - The one unnamed program is no preset.
 
@@ -87,7 +88,7 @@ std::string correctedPluginData (const std::string& text)
 
         if (contains (block, "\ta lv2:Plugin ;"))
         {
-            replaceAll (block, "\ta lv2:Plugin ;", "\ta lv2:Plugin , doap:Project ;");
+            replaceAll (block, "\ta lv2:Plugin ;", "\ta lv2:Plugin , lv2:DelayPlugin , doap:Project ;");
             replaceAll (block, "\t\tfoaf:mbox <> ;\n", "");
         }
     }

@@ -54,7 +54,9 @@ juce::Image renderEditor (const Options& options)
     // On the heap, as a host creates it.
     const auto processorOwner = std::make_unique<FerrovexAudioProcessor>();
     auto& processor = *processorOwner;
-    if (options.preset != juce::File() && ! PresetLibrary (processor).loadPreset (options.preset))
+    // The picture is the same on every machine, whatever factory presets are installed.
+    processor.factoryPresetsFolder = juce::File();
+    if (options.preset != juce::File() && ! PresetLibrary (processor, processor.factoryPresetsFolder).loadPreset (options.preset))
         return {};
 
     const auto width = options.width;

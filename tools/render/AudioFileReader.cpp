@@ -1,8 +1,11 @@
 #include "AudioFileReader.h"
 
+#include "StandardErrorCapture.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +89,76 @@ int openRegularFile (const juce::File& file, juce::String& error)
     return descriptor;
 }
 
+bool isMpeg (int format) { return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG; }
+
+juce::int64 littleEndian (const unsigned char* bytes, int count)
+{
+    juce::int64 value = 0;
+
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+
+    return value;
+}
+
+juce::int64 bigEndian (const unsigned char* bytes, int count)
+{
+    juce::int64 value = 0;
+
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+
+    return value;
+}
+
+// Reading a crafted file's chunks stops somewhere.
+constexpr int mostChunksRead = 1000;
+
+// Where the audio chunk of a RIFF (WAV), RF64 or FORM (AIFF, AIFF-C) file says its audio
+// ends, against where the file does: libsndfile plays what the file holds, and does not
+// tell when that is less. Nothing is claimed for other formats, or where no audio chunk
+// begins within the file.
+AudioFileReader::AudioChunk audioChunkOf (int descriptor, juce::int64 fileBytes)
+{
+    // "RF64", size, "WAVE", "ds64", its size, the RIFF's 64-bit size, the data's 64-bit size.
+    unsigned char header[36] {};
+
+    if (::pread (descriptor, header, sizeof (header), 0) != (ssize_t) sizeof (header))
+        return {};
+
+    const auto isRf64 = std::memcmp (header, "RF64", 4) == 0;
+    const auto isAiff = std::memcmp (header, "FORM", 4) == 0;
+
+    if (! isRf64 && ! isAiff && std::memcmp (header, "RIFF", 4) != 0)
+        return {};
+
+    // After the file's first twelve bytes, each chunk is an identifier, a size and that
+    // many bytes, padded to an even number.
+    juce::int64 offset = 12;
+
+    for (int chunks = 0; chunks < mostChunksRead && offset + 8 <= fileBytes; ++chunks)
+    {
+        unsigned char chunk[8] {};
+
+        if (::pread (descriptor, chunk, sizeof (chunk), (off_t) offset) != (ssize_t) sizeof (chunk))
+            return {};
+
+        auto size = isAiff ? bigEndian (chunk + 4, 4) : littleEndian (chunk + 4, 4);
+
+        if (std::memcmp (chunk, isAiff ? "SSND" : "data", 4) == 0)
+        {
+            if (isRf64 && size == 0xffffffff)
+                size = littleEndian (header + 28, 8);
+
+            return { size, juce::jmin (size, fileBytes - offset - 8) };
+        }
+
+        offset += 8 + size + (size & 1);
+    }
+
+    return {};
+}
+
 // What is wrong with the header's claims, or nothing.
 juce::String checkClaims (const SF_INFO& info, juce::int64 fileBytes, double lowestRate, double highestRate)
 {
@@ -125,8 +198,11 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
     if (descriptor < 0)
         return cannotRead (reason);
 
+    // The MP3 decoder prints its own warnings on reading some headers.
     SF_INFO info {};
+    StandardErrorCapture decoderMessages;
     auto* sndfile = sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE);
+    decoderMessages.finish();
 
     if (sndfile == nullptr)
     {
@@ -149,7 +225,9 @@ AudioFileReader::AudioFileReader (const juce::File& fileToRead, int openedDescri
       format (info.format),
       numChannels (info.channels),
       sampleRate (info.samplerate),
-      lengthInFrames (info.frames)
+      lengthInFrames (info.frames),
+      fileBytes (fileToRead.getSize()),
+      audioChunk (audioChunkOf (openedDescriptor, fileBytes))
 {
 }
 
@@ -168,11 +246,24 @@ juce::String AudioFileReader::describeFormat() const
 juce::Result AudioFileReader::read (juce::AudioBuffer<float>& stereo, int numFrames, int& framesRead)
 {
     interleaved.resize ((size_t) numFrames * (size_t) numChannels);
-    framesRead = (int) sf_readf_float (sndfile, interleaved.data(), numFrames);
+    {
+        std::optional<StandardErrorCapture> decoderMessages;
 
-    if (framesRead < numFrames && sf_error (sndfile) != SF_ERR_NO_ERROR)
+        if (isMpeg (format))
+            decoderMessages.emplace();
+
+        framesRead = (int) sf_readf_float (sndfile, interleaved.data(), numFrames);
+    }
+
+    // A decoder that fails where the file ends has met a file cut short, not a damaged one.
+    if (framesRead < numFrames && sf_error (sndfile) != SF_ERR_NO_ERROR && ! hasReachedTheFileEnd())
         return juce::Result::fail ("cannot read " + file.getFullPathName() + ": the file is damaged ("
                                    + juce::String (sf_strerror (sndfile)).trim() + ")");
+
+    framesReadSoFar += framesRead;
+
+    if (framesRead < numFrames && framesReadSoFar == 0)
+        return juce::Result::fail ("cannot read " + file.getFullPathName() + ": the file ends before any of the audio its header claims");
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -185,3 +276,21 @@ juce::Result AudioFileReader::read (juce::AudioBuffer<float>& stereo, int numFra
 
     return juce::Result::ok();
 }
+
+juce::String AudioFileReader::describeShortfall() const
+{
+    const auto played = secondsOf (framesReadSoFar) + " s played";
+
+    if (audioChunk.presentBytes < audioChunk.claimedBytes)
+        return file.getFileName() + " is shorter than its header claims (it holds " + juce::String (audioChunk.presentBytes)
+             + " of " + juce::String (audioChunk.claimedBytes) + " bytes of audio): " + played;
+
+    if (framesReadSoFar < lengthInFrames)
+        return file.getFileName() + " is shorter than its header claims (" + secondsOf (lengthInFrames) + " s): " + played;
+
+    return {};
+}
+
+bool AudioFileReader::hasReachedTheFileEnd() const { return ::lseek (descriptor, 0, SEEK_CUR) >= fileBytes; }
+
+juce::String AudioFileReader::secondsOf (juce::int64 frames) const { return juce::String ((double) frames / sampleRate, 2); }

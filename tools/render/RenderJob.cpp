@@ -29,15 +29,13 @@ std::vector<juce::AudioPluginInstance*> pointersTo (const std::vector<std::uniqu
     return pointers;
 }
 
-// The Ferrovex VST3 installed beside this program (/usr/bin and /usr/lib/vst3, as the
-// package lays them out), or else the one of the build this program came from.
+// The Ferrovex VST3 installed with this program (/usr/lib/vst3 for /usr/bin, as the
+// package lays them out) or of the build it belongs to, else the user's own.
 juce::String defaultPlugin()
 {
-    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getSiblingFile ("lib/vst3/Ferrovex.vst3");
-
-    return (installed.isDirectory() ? installed : PluginHost::vst3Bundle()).getFullPathName();
+    const auto own = PluginHost::vst3Bundle();
+    const auto users = PluginHost::userVst3Bundle();
+    return (own.isDirectory() || ! users.isDirectory() ? own : users).getFullPathName();
 }
 
 struct NamedFile
@@ -66,6 +64,9 @@ juce::Result RenderJob::run (juce::String& summary)
 
     if (instances.empty())
         return juce::Result::fail ("cannot load the plug-in " + plugin + ": " + host.lastError());
+
+    notes.addIfNotAlreadyThere (host.describeCopiesOf (plugin));
+    notes.removeEmptyStrings();
 
     // Prepared first and set up afterwards, as a DAW does: some hosted formats set
     // their controls anew when they are prepared.
@@ -283,8 +284,10 @@ juce::String RenderJob::summarise() const
     const auto seconds = (double) framesRendered / sampleRate;
     const auto frames = (double) juce::jmax ((juce::int64) 1, framesRendered);
     const auto plot = options.plot != juce::File() ? " + " + options.plot.getFileName() : juce::String();
+    const auto shortfall = inputFile != nullptr ? inputFile->describeShortfall() : juce::String();
 
     return describeInput() + " -> " + options.output.getFileName() + plot
+         + (shortfall.isNotEmpty() ? " | " + shortfall : juce::String())
          + " | in " + inputLevels.describe()
          + " | out " + outputLevels.describe()
          + " | " + juce::String (seconds, 2) + " s of audio at " + juce::String (juce::roundToInt (sampleRate)) + " Hz"

@@ -30,6 +30,10 @@ public:
     // On success, the one-line summary to print.
     juce::Result run (juce::String& summary);
 
+    // What the user should know besides, one line each: which of two installed copies
+    // of the plug-in was used.
+    const juce::StringArray& getNotes() const { return notes; }
+
     // Long enough for the plug-in's parameter smoothing (60 ms) to settle; rounded up
     // to whole blocks, so that the blocks fall on the input where they would without it.
     static constexpr double preRollSeconds = 0.3;
@@ -69,4 +73,5 @@ private:
     std::optional<PlotData> plotData;
     juce::int64 framesRendered = 0;
     Timing timing;
+    juce::StringArray notes;
 };

@@ -1,5 +1,5 @@
 // ferrovex-render: renders audio offline through a plug-in hosted the way a DAW hosts
-// it (the Ferrovex VST3 of this build unless told otherwise), from an audio file or a
+// it (the Ferrovex VST3 installed with it unless told otherwise), from an audio file or a
 // built-in demo signal, into an audio file and optionally a picture.
 
 #include "PendingOutput.h"
@@ -57,7 +57,11 @@ int main (int argc, char* argv[])
     // Hosted plug-ins expect the framework's message thread; this one is it.
     const juce::ScopedJuceInitialiser_GUI framework;
     juce::String summary;
-    const auto result = RenderJob (parsed.options).run (summary);
+    RenderJob job (parsed.options);
+    const auto result = job.run (summary);
+
+    for (const auto& note : job.getNotes())
+        std::cerr << "ferrovex-render: " << asOneLine (note) << "\n";
 
     if (result.failed())
         return fail (result.getErrorMessage(), 1);
