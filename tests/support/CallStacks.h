@@ -7,6 +7,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <array>
 #include <vector>
@@ -22,6 +23,12 @@ inline juce::String moduleOf (const void* address)
     return dladdr (address, &info) != 0 && info.dli_fname != nullptr ? juce::String (info.dli_fname) : juce::String();
 }
 
+inline bool isSameFile (const char* path, const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::equivalent (path, file.getFullPathName().toStdString(), error);
+}
+
 // The addresses a loaded module's code and data occupy, found by the module's file, so
 // that a frame can be placed without allocating.
 struct ModuleRange
@@ -34,7 +41,9 @@ struct ModuleRange
         return value >= start && value < end;
     }
 
-    // Empty when that file is not loaded (another copy of the module may be).
+    // Empty when that file is not loaded (another copy of the module may be). The file
+    // is matched by what it is, not by its path: the loader knows a module by the path
+    // it was opened through, which may pass through links.
     static ModuleRange ofLoaded (const juce::File& moduleFile)
     {
         struct Search
@@ -47,7 +56,7 @@ struct ModuleRange
         {
             auto& s = *static_cast<Search*> (data);
 
-            if (info->dlpi_name == nullptr || ! juce::File::isAbsolutePath (info->dlpi_name) || juce::File (info->dlpi_name) != s.file)
+            if (info->dlpi_name == nullptr || ! juce::File::isAbsolutePath (info->dlpi_name) || ! isSameFile (info->dlpi_name, s.file))
                 return 0;
 
             for (int i = 0; i < info->dlpi_phnum; ++i)
