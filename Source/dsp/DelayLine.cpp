@@ -1,7 +1,5 @@
 #include "DelayLine.h"
 
-#include "FiniteSamples.h"
-
 namespace
 {
     constexpr double ampRampSeconds = 0.06;
@@ -9,6 +7,11 @@ namespace
     // The damping formula breaks down at half the sample rate (the tangent grows without
     // bound, then turns negative), so corners from there on are held just below it.
     constexpr float highestDampingFraction = 0.4999f;
+
+    float limitedProportion (float percent) noexcept
+    {
+        return juce::jlimit (0.0f, 1.0f, percent * 0.01f);
+    }
 }
 
 DelayLine::DelayLine()
@@ -21,6 +24,7 @@ DelayLine::DelayLine()
     }
 
     saturator[saturatorPoints] = saturator[saturatorPoints - 1];
+    amp.setRampDurationSeconds (ampRampSeconds);
 }
 
 void DelayLine::setMaxDelaySeconds (float seconds) noexcept
@@ -32,35 +36,40 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = (float) spec.sampleRate;
 
-    const auto numChannels = (int) spec.numChannels;
+    const auto numChannels = (size_t) spec.numChannels;
     memoryLengthInSamples = juce::jmax (2, (int) (sampleRate * maxDelaySeconds));
     longestDelayInSamples = (float) (memoryLengthInSamples - 1);
     modulationReachInSamples = (float) (memoryLengthInSamples - 2) * 0.5f;
-    memory.setSize (numChannels, memoryLengthInSamples + guardSamples);
-    memory.clear();
-
-    if (dampingStates.size() < (size_t) numChannels)
-        dampingStates.resize ((size_t) numChannels);
-
-    if (writePositions.size() < (size_t) numChannels)
-        writePositions.resize ((size_t) numChannels);
-
-    std::fill (dampingStates.begin(), dampingStates.end(), 0.0f);
-    std::fill (writePositions.begin(), writePositions.end(), 0);
+    memory.setSize ((int) numChannels, memoryLengthInSamples + guardSamples);
+    delayPerSample.assign ((size_t) spec.maximumBlockSize, 0.0f);
+    writePositions.resize (numChannels);
+    dampingStates.resize (numChannels);
 
     // The coefficients depend on the sample rate: the next setDampingHz redesigns them.
     dampingCornerHz = -1.0f;
 
-    amp.reset (spec.sampleRate, ampRampSeconds);
+    amp.prepare (spec);
+    reset();
 }
 
-void DelayLine::setModulation (const float* timeSource, float timeDepth,
-                               const float* feedbackSource, float feedbackDepth) noexcept
+void DelayLine::reset() noexcept
 {
-    timeModSource = timeSource;
-    timeModDepth = timeDepth;
-    feedbackModSource = feedbackSource;
-    feedbackModDepth = feedbackDepth;
+    memory.clear();
+    std::fill (writePositions.begin(), writePositions.end(), 0);
+    std::fill (dampingStates.begin(), dampingStates.end(), 0.0f);
+    amp.reset();
+}
+
+void DelayLine::setTimeModulation (const float* source, float depthPercent) noexcept
+{
+    timeModSource = source;
+    timeModDepth = limitedProportion (depthPercent);
+}
+
+void DelayLine::setFeedbackModulation (const float* source, float depthPercent) noexcept
+{
+    feedbackModSource = source;
+    feedbackModDepth = limitedProportion (depthPercent);
 }
 
 void DelayLine::setTimeMs (float ms) noexcept
@@ -69,9 +78,9 @@ void DelayLine::setTimeMs (float ms) noexcept
     delayInSamples = samples < 1.0f ? 1.0f : juce::jmin (samples, longestDelayInSamples);
 }
 
-void DelayLine::setFeedback (float newFeedback) noexcept
+void DelayLine::setFeedbackPercent (float percent) noexcept
 {
-    feedback = juce::jlimit (0.0f, 1.0f, newFeedback);
+    feedback = limitedProportion (percent);
 }
 
 void DelayLine::setDampingHz (float hz) noexcept
@@ -92,42 +101,38 @@ void DelayLine::setDampingHz (float hz) noexcept
 
 void DelayLine::setAmpDecibels (float decibels) noexcept
 {
-    amp.setTargetValue (ampDecibels.gainFor (decibels));
+    amp.setGainLinear (ampDecibels.gainFor (decibels));
 }
 
 void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     const auto& block = context.getOutputBlock();
-    const auto numChannels = channelsOf (block);
+    auto lines = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), dampingStates.size()));
 
-    if (numChannels == 0)
+    if (lines.getNumChannels() == 0)
         return;
 
-    startBlock();
-
-    for (int i = 0; i < (int) block.getNumSamples(); ++i)
+    computeDelays (lines.getNumSamples());
+    forChannelPairs (lines.getNumChannels(), [&] (size_t first, auto numChannels)
     {
-        startSample (i);
+        processChannels<decltype (numChannels)::value> (lines, first);
+    });
+    amp.process (juce::dsp::ProcessContextReplacing<float> (lines));
+}
 
-        for (size_t channel = 0; channel < numChannels; ++channel)
-        {
-            auto& sample = block.getChannelPointer (channel)[i];
-            sample = processSample (channel, sample);
-        }
+void DelayLine::computeDelays (size_t numSamples) noexcept
+{
+    if (timeModSource == nullptr)
+    {
+        std::fill (delayPerSample.begin(), delayPerSample.begin() + (long) numSamples, delayInSamples);
+        return;
     }
 
-    snapToZero();
-}
-
-void DelayLine::snapToZero() noexcept
-{
-    for (auto& state : dampingStates)
-        snapStateToZero (state);
-}
-
-size_t DelayLine::channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept
-{
-    return juce::jmin (block.getNumChannels(), (size_t) memory.getNumChannels());
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto delay = delayInSamples + modulationReachInSamples * (finiteOrZero (timeModSource[i]) * timeModDepth);
+        delayPerSample[i] = juce::jlimit (1.0f, longestDelayInSamples, delay);
+    }
 }
 
 float DelayLine::modulatedFeedback() const noexcept

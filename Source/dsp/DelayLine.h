@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelPairs.h"
 #include "DecibelGain.h"
 #include "FiniteSamples.h"
 
@@ -7,20 +8,6 @@
 
 #include <array>
 #include <vector>
-
-// The modulation sources a delay line can follow, in the order of the source choices.
-enum class ModSource
-{
-    none,
-    envelope1,
-    envelope1Invert,
-    envelope2,
-    envelope2Invert,
-    lfo1,
-    lfo1Invert,
-    lfo2,
-    lfo2Invert
-};
 
 // One echo unit. Per channel a circular memory is read at a fractional, per-sample
 // delay; the read is heard (through a smoothed output gain), and its damped, fed-back
@@ -35,70 +22,72 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // The sources point at this block's first sample of a modulation channel, or are null.
-    void setModulation (const float* timeSource, float timeDepth,
-                        const float* feedbackSource, float feedbackDepth) noexcept;
+    // Silence in the memory, every channel writing from its start, the damping cleared
+    // and the output gain at its target.
+    void reset() noexcept;
+
+    // A new time holds from the next block's first sample, without a ramp.
     void setTimeMs (float ms) noexcept;
-    void setFeedback (float newFeedback) noexcept;
+    void setFeedbackPercent (float percent) noexcept;
     void setDampingHz (float hz) noexcept;
     void setAmpDecibels (float decibels) noexcept;
 
-    // Processes the block in place: each channel's input is replaced by what the line
-    // makes of it.
+    // A source is this block's values of a modulation channel, or null for none. At full
+    // depth a time source of 1 lengthens the delay by half the memory; a feedback source
+    // adds half its first value to the feedback, for the whole block.
+    void setTimeModulation (const float* source, float depthPercent) noexcept;
+    void setFeedbackModulation (const float* source, float depthPercent) noexcept;
+
+    // Each channel's input is replaced by what the line makes of it.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    // The same, sample by sample, for callers that run several lines in one loop:
-    // startBlock, then for every sample i of the block startSample (i) and processSample
-    // on each channel, then snapToZero.
-    void startBlock() noexcept
-    {
-        blockFeedback = modulatedFeedback();
-        memoryChannels = memory.getArrayOfWritePointers();
-    }
-
-    // The delay and the output gain of sample i, which all channels share; the gain
-    // moves one step along its ramp.
-    forcedinline void startSample (int i) noexcept
-    {
-        currentDelayInSamples = modulatedDelayAt (i);
-        currentGain = amp.getNextValue();
-    }
-
-    // One sample of one channel: the echo is read the sample's delay behind the write
-    // position, between two memory points; its damped copy times the feedback, plus
-    // the input, is saturated and written; the echo is heard, times the output gain. The
-    // echo is always finite; the input is made finite, so NaN and infinities never
-    // reach the saturator's table.
-    forcedinline float processSample (size_t channel, float input) noexcept
-    {
-        auto* samples = memoryChannels[channel];
-        auto& writePosition = writePositions[channel];
-        const auto echo = readBehind (samples, writePosition, currentDelayInSamples);
-        const auto damped = damp (dampingStates[channel], echo);
-        write (samples, writePosition, saturate (damped * blockFeedback + finiteOrZero (input)));
-        writePosition = writePosition + 1 < memoryLengthInSamples ? writePosition + 1 : 0;
-        return echo * currentGain;
-    }
-
-    // Damping states that have decayed to within 1e-8 of zero become zero, so that they
-    // never turn denormal; once per block, after its last sample.
-    void snapToZero() noexcept;
-
-    // The channels of a block that the line runs: those its memory has.
-    size_t channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept;
-
 private:
-    // The delay of sample i: the set time, moved by the time modulation, which at full
-    // depth and a source value of 1 lengthens it by half the memory.
-    float modulatedDelayAt (int i) const noexcept
+    // The channels [first, first + numChannels) of the block, side by side in one loop,
+    // with their write positions and damping states held in locals for the block.
+    template <size_t numChannels>
+    void processChannels (const juce::dsp::AudioBlock<float>& block, size_t first) noexcept
     {
-        auto delay = delayInSamples;
+        std::array<float*, numChannels> io {}, samples {};
+        std::array<int, numChannels> positions {};
+        std::array<float, numChannels> states {};
 
-        if (timeModSource != nullptr)
-            delay = delay + modulationReachInSamples * (finiteOrZero (timeModSource[i]) * timeModDepth);
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            io[c] = block.getChannelPointer (first + c);
+            samples[c] = memory.getWritePointer ((int) (first + c));
+            positions[c] = writePositions[first + c];
+            states[c] = dampingStates[first + c];
+        }
 
-        return juce::jlimit (1.0f, longestDelayInSamples, delay);
+        const auto blockFeedback = modulatedFeedback();
+        const auto length = memoryLengthInSamples;
+        const auto* delays = delayPerSample.data();
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            for (size_t c = 0; c < numChannels; ++c)
+            {
+                const auto echo = readBehind (samples[c], positions[c], delays[i]);
+                const auto damped = damp (states[c], echo);
+                write (samples[c], positions[c], saturate (damped * blockFeedback + finiteOrZero (io[c][i])));
+                positions[c] = positions[c] + 1 < length ? positions[c] + 1 : 0;
+                io[c][i] = echo;
+            }
+        }
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            writePositions[first + c] = positions[c];
+            dampingStates[first + c] = states[c];
+            snapStateToZero (dampingStates[first + c]);
+        }
     }
+
+    // The delay of each sample of the block, which all channels share: the set time,
+    // moved by the time modulation and kept within 1 .. length - 1.
+    void computeDelays (size_t numSamples) noexcept;
+
+    float modulatedFeedback() const noexcept;
 
     // Linear interpolation between the two memory points around the read position. The
     // delay lies within 1 .. length - 1, so the position wraps at most once, from below 0;
@@ -146,8 +135,6 @@ private:
             samples[memoryLengthInSamples + writePosition] = value;
     }
 
-    float modulatedFeedback() const noexcept;
-
     static constexpr int guardSamples = 2;
     static constexpr float saturatorLimit = 5.0f;
     static constexpr size_t saturatorPoints = 1024;
@@ -171,17 +158,12 @@ private:
 
     // Per channel, memoryLengthInSamples samples and the guard samples.
     juce::AudioBuffer<float> memory;
-
-    // The memory's channels, looked up once per block rather than once per sample.
-    float* const* memoryChannels = nullptr;
-
     int memoryLengthInSamples = 2;
     float longestDelayInSamples = 1.0f;
     float modulationReachInSamples = 0.0f;
 
-    // As the last setTimeMs set it; a new time holds from the next block's first sample,
-    // without a ramp.
     float delayInSamples = 441.0f;
+    std::vector<float> delayPerSample;
     float feedback = 0.0f;
     std::vector<int> writePositions;
 
@@ -193,12 +175,6 @@ private:
 
     // tanh over -5..5 in 1024 points plus a guard point that repeats the last.
     std::array<float, saturatorPoints + 1> saturator {};
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amp;
+    juce::dsp::Gain<float> amp;
     DecibelGain ampDecibels;
-
-    // The feedback of the current block (its modulation included), and the delay and
-    // the output gain of the current sample.
-    float blockFeedback = 0.0f;
-    float currentDelayInSamples = 441.0f;
-    float currentGain = 0.0f;
 };

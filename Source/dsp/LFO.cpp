@@ -1,7 +1,5 @@
 #include "LFO.h"
 
-#include "ScratchLength.h"
-
 #include <array>
 
 namespace
@@ -75,25 +73,32 @@ LFO::LFO()
     }
 }
 
-void LFO::prepare (double newSampleRate, int maximumBlockSize)
+void LFO::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sourceBuffer.setSize (2, scratchLength (maximumBlockSize));
-    sourceBuffer.clear();
-    plainChannel = sourceBuffer.getWritePointer (0);
-    invertedChannel = sourceBuffer.getWritePointer (1);
-    sampleRate = (float) newSampleRate;
+    sourceBuffer.setSize (2, (int) spec.maximumBlockSize);
+    sampleRate = (float) spec.sampleRate;
     phaseIncrement = rateHz / sampleRate;
     resetGlide();
+    reset();
+}
+
+void LFO::reset() noexcept
+{
+    sourceBuffer.clear();
+    smoothRandom.setCurrentAndTargetValue (smoothRandom.getTargetValue());
     phase = 0.0f;
     lastPhase = 1.0f;
     heldRandom = 0.0f;
 }
 
-void LFO::setWaveAndRate (int newWave, float newRateHz) noexcept
+void LFO::setWave (int newWave) noexcept
 {
     if (juce::isPositiveAndNotGreaterThan (newWave, (int) LFOWave::smoothRandom))
         wave = newWave;
+}
 
+void LFO::setRateHz (float newRateHz) noexcept
+{
     rateHz = newRateHz;
     phaseIncrement = rateHz / sampleRate;
     resetGlide();
@@ -103,13 +108,40 @@ void LFO::process (int numSamples) noexcept
 {
     switch (wave)
     {
+        // "RANDOM" holds a new value for each cycle.
         case (int) LFOWave::random:
-            processWith (numSamples, [this] (float, bool cycleBegun) { return heldRandomAt (cycleBegun); });
-            break;
+        {
+            auto held = heldRandom;
+            processWith (numSamples, [&] (float, bool cycleBegun)
+            {
+                if (cycleBegun)
+                    held = nextRandomValue();
 
-        case (int) LFOWave::smoothRandom:
-            processWith (numSamples, [this] (float, bool cycleBegun) { return glidingRandomAt (cycleBegun); });
+                return held;
+            });
+            heldRandom = held;
             break;
+        }
+
+        // "SMOOTH RANDOM" glides towards a new value for each cycle.
+        case (int) LFOWave::smoothRandom:
+        {
+            auto held = heldRandom;
+            auto glide = smoothRandom;
+            processWith (numSamples, [&] (float, bool cycleBegun)
+            {
+                if (cycleBegun)
+                {
+                    held = nextRandomValue();
+                    glide.setTargetValue (held);
+                }
+
+                return glide.getNextValue();
+            });
+            heldRandom = held;
+            smoothRandom = glide;
+            break;
+        }
 
         default:
             processWith (numSamples, [&table = tables[(size_t) wave]] (float samplePhase, bool) { return lookUp (table, samplePhase); });

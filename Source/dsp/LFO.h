@@ -2,7 +2,7 @@
 
 #include "SourceInversion.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
@@ -31,10 +31,15 @@ public:
 
     LFO();
 
-    void prepare (double sampleRate, int maximumBlockSize);
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // The phase back to the start of a cycle, the source buffer silent, and the random
+    // waves drawing a new value on the next sample.
+    void reset() noexcept;
 
     // A wave index outside the wave list keeps the current wave.
-    void setWaveAndRate (int newWave, float rateHz) noexcept;
+    void setWave (int newWave) noexcept;
+    void setRateHz (float newRateHz) noexcept;
 
     // The source buffer's first numSamples samples follow the wave: each sample's value
     // comes from the phase the sample starts at, then the phase moves on by the increment
@@ -54,6 +59,9 @@ private:
     template <typename ValueAt>
     void processWith (int numSamples, ValueAt valueAt) noexcept
     {
+        auto* plain = sourceBuffer.getWritePointer (0);
+        auto* inverted = sourceBuffer.getWritePointer (1);
+        const auto increment = phaseIncrement;
         auto samplePhase = phase;
         auto previousPhase = lastPhase;
 
@@ -61,40 +69,19 @@ private:
         {
             const auto value = valueAt (samplePhase, previousPhase > samplePhase);
             previousPhase = samplePhase;
-            samplePhase = advancedPhase (samplePhase);
-            plainChannel[i] = value;
-            invertedChannel[i] = invertedSourceValue (value);
+            samplePhase = advancedPhase (samplePhase, increment);
+            plain[i] = value;
+            inverted[i] = invertedSourceValue (value);
         }
 
         phase = samplePhase;
         lastPhase = previousPhase;
     }
 
-    // "RANDOM" holds a new value for each cycle.
-    float heldRandomAt (bool cycleBegun) noexcept
-    {
-        if (cycleBegun)
-            heldRandom = nextRandomValue();
-
-        return heldRandom;
-    }
-
-    // "SMOOTH RANDOM" glides towards a new value for each cycle.
-    float glidingRandomAt (bool cycleBegun) noexcept
-    {
-        if (cycleBegun)
-        {
-            heldRandom = nextRandomValue();
-            smoothRandom.setTargetValue (heldRandom);
-        }
-
-        return smoothRandom.getNextValue();
-    }
-
     // The phase runs through 0..1 once per cycle; a phase that reaches 1 drops back by 1.
-    float advancedPhase (float current) const noexcept
+    static float advancedPhase (float current, float increment) noexcept
     {
-        current += phaseIncrement;
+        current += increment;
         return current >= 1.0f ? current - 1.0f : current;
     }
 
@@ -115,8 +102,6 @@ private:
     void resetGlide() noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
-    float* plainChannel = nullptr;
-    float* invertedChannel = nullptr;
     std::array<std::array<float, tablePoints + 1>, 5> tables {};
     float phase = 0.0f;
     float rateHz = 1.0f;

@@ -19,7 +19,7 @@ namespace
         TestLfo (int waveIndex, float rateHz, int blockSize = 512)
             : wave (waveIndex), rate (rateHz), block (blockSize)
         {
-            lfo.prepare (sampleRate, blockSize);
+            lfo.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         }
 
         // Renders the wave (channel 0) and its inversion (channel 1), setting wave and
@@ -31,7 +31,8 @@ namespace
             for (int start = 0; start < numSamples; start += block)
             {
                 const auto length = juce::jmin (block, numSamples - start);
-                lfo.setWaveAndRate (wave, rate);
+                lfo.setWave (wave);
+                lfo.setRateHz (rate);
                 lfo.process (length);
 
                 for (int channel = 0; channel < 2; ++channel)

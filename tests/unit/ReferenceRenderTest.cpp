@@ -111,8 +111,8 @@ namespace
         if (referenceCase.hostBpm > 0.0)
             processor.setPlayHead (&playHead);
 
-        processor.lfos[0].seedRandom (1);
-        processor.lfos[1].seedRandom (2);
+        processor.signalPath.getLfo (0).seedRandom (1);
+        processor.signalPath.getLfo (1).seedRandom (2);
         processor.setPlayConfigDetails (2, 2, referenceCase.caseSampleRate, referenceCase.caseMaximumBlock);
         apply (processor, referenceCase.settings);
         processor.prepareToPlay (referenceCase.caseSampleRate, referenceCase.caseMaximumBlock);
