@@ -42,7 +42,6 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
     modulationReachInSamples = (float) (memoryLengthInSamples - 2) * 0.5f;
     memory.setSize ((int) numChannels, memoryLengthInSamples + guardSamples);
     delayPerSample.assign ((size_t) spec.maximumBlockSize, 0.0f);
-    writePositions.resize (numChannels);
     dampingStates.resize (numChannels);
 
     // The coefficients depend on the sample rate: the next setDampingHz redesigns them.
@@ -55,7 +54,7 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
 void DelayLine::reset() noexcept
 {
     memory.clear();
-    std::fill (writePositions.begin(), writePositions.end(), 0);
+    writePosition = 0;
     std::fill (dampingStates.begin(), dampingStates.end(), 0.0f);
     amp.reset();
 }
@@ -113,9 +112,10 @@ void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& contex
         return;
 
     computeDelays (lines.getNumSamples());
+    const auto startPosition = writePosition;
     forChannelPairs (lines.getNumChannels(), [&] (size_t first, auto numChannels)
     {
-        processChannels<decltype (numChannels)::value> (lines, first);
+        writePosition = processChannels<decltype (numChannels)::value> (lines, first, startPosition);
     });
     amp.process (juce::dsp::ProcessContextReplacing<float> (lines));
 }

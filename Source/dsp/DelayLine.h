@@ -38,49 +38,77 @@ public:
     void setTimeModulation (const float* source, float depthPercent) noexcept;
     void setFeedbackModulation (const float* source, float depthPercent) noexcept;
 
-    // Each channel's input is replaced by what the line makes of it.
+    // Each channel's input is replaced by what the line makes of it. A channel the block
+    // lacks keeps its memory as it was.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
 private:
-    // The channels [first, first + numChannels) of the block, side by side in one loop,
-    // with their write positions and damping states held in locals for the block.
+    // Where an echo lies in the memory: the point before it and the fraction of the way
+    // to the next point.
+    struct ReadPosition
+    {
+        int point;
+        float fraction;
+    };
+
+    struct DampingCoefficients
+    {
+        // The first-order low-pass, in the framework's transposed direct form II.
+        float apply (float& state, float echo) const noexcept
+        {
+            const auto damped = echo * b0 + state;
+            state = echo * b1 - damped * a1;
+            return damped;
+        }
+
+        float b0 = 1.0f;
+        float b1 = 0.0f;
+        float a1 = 0.0f;
+    };
+
+    // The channels [first, first + numChannels) of the block side by side in one loop,
+    // from the write position given; their damping states are held in locals for the
+    // block. Gives the write position after the block.
     template <size_t numChannels>
-    void processChannels (const juce::dsp::AudioBlock<float>& block, size_t first) noexcept
+    int processChannels (const juce::dsp::AudioBlock<float>& block, size_t first, int startPosition) noexcept
     {
         std::array<float*, numChannels> io {}, samples {};
-        std::array<int, numChannels> positions {};
         std::array<float, numChannels> states {};
 
         for (size_t c = 0; c < numChannels; ++c)
         {
             io[c] = block.getChannelPointer (first + c);
             samples[c] = memory.getWritePointer ((int) (first + c));
-            positions[c] = writePositions[first + c];
             states[c] = dampingStates[first + c];
         }
 
+        const auto damping = dampingCoefficients;
         const auto blockFeedback = modulatedFeedback();
-        const auto length = memoryLengthInSamples;
         const auto* delays = delayPerSample.data();
+        auto position = startPosition;
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
+            const auto read = readPositionBehind (position, delays[i]);
+
             for (size_t c = 0; c < numChannels; ++c)
             {
-                const auto echo = readBehind (samples[c], positions[c], delays[i]);
-                const auto damped = damp (states[c], echo);
-                write (samples[c], positions[c], saturate (damped * blockFeedback + finiteOrZero (io[c][i])));
-                positions[c] = positions[c] + 1 < length ? positions[c] + 1 : 0;
+                const auto echo = readAt (samples[c], read);
+                const auto damped = damping.apply (states[c], echo);
+                write (samples[c], position, saturate (damped * blockFeedback + finiteOrZero (io[c][i])));
                 io[c][i] = echo;
             }
+
+            position = position + 1 < memoryLengthInSamples ? position + 1 : 0;
         }
 
         for (size_t c = 0; c < numChannels; ++c)
         {
-            writePositions[first + c] = positions[c];
             dampingStates[first + c] = states[c];
             snapStateToZero (dampingStates[first + c]);
         }
+
+        return position;
     }
 
     // The delay of each sample of the block, which all channels share: the set time,
@@ -89,28 +117,24 @@ private:
 
     float modulatedFeedback() const noexcept;
 
-    // Linear interpolation between the two memory points around the read position. The
-    // delay lies within 1 .. length - 1, so the position wraps at most once, from below 0;
-    // rounding can carry a position just below 0 up to exactly the length, where the
-    // guard samples read the start of the memory, as the wrap to 0 would.
-    float readBehind (const float* samples, int writePosition, float samplesBehind) const noexcept
+    // The delay lies within 1 .. length - 1, so the position wraps at most once, from
+    // below 0; rounding can carry a position just below 0 up to exactly the length, where
+    // the guard samples read the start of the memory, as the wrap to 0 would.
+    ReadPosition readPositionBehind (int position, float samplesBehind) const noexcept
     {
-        auto readPosition = (float) writePosition - samplesBehind;
+        auto readPosition = (float) position - samplesBehind;
 
         if (readPosition < 0.0f)
             readPosition += (float) memoryLengthInSamples;
 
         const auto point = (int) readPosition;
-        const auto fraction = readPosition - (float) point;
-        return fraction * samples[point + 1] + (1.0f - fraction) * samples[point];
+        return { point, readPosition - (float) point };
     }
 
-    // The first-order low-pass of a channel, in the framework's transposed direct form II.
-    float damp (float& state, float echo) const noexcept
+    // Linear interpolation between the two memory points around the read position.
+    static float readAt (const float* samples, ReadPosition read) noexcept
     {
-        const auto damped = echo * dampingCoefficients.b0 + state;
-        state = echo * dampingCoefficients.b1 - damped * dampingCoefficients.a1;
-        return damped;
+        return read.fraction * samples[read.point + 1] + (1.0f - read.fraction) * samples[read.point];
     }
 
     // tanh over -5..5 from a table of 1024 points, as the framework's LookupTableTransform
@@ -127,12 +151,12 @@ private:
 
     // Every sample is written twice near the start of the memory: the guard samples
     // after its end repeat its first two, so interpolation never has to wrap.
-    void write (float* samples, int writePosition, float value) const noexcept
+    void write (float* samples, int position, float value) const noexcept
     {
-        samples[writePosition] = value;
+        samples[position] = value;
 
-        if (writePosition < guardSamples)
-            samples[memoryLengthInSamples + writePosition] = value;
+        if (position < guardSamples)
+            samples[memoryLengthInSamples + position] = value;
     }
 
     static constexpr int guardSamples = 2;
@@ -140,13 +164,6 @@ private:
     static constexpr size_t saturatorPoints = 1024;
     static constexpr float saturatorScaler = (float) (saturatorPoints - 1) / (saturatorLimit - -saturatorLimit);
     static constexpr float saturatorOffset = saturatorLimit * saturatorScaler;
-
-    struct DampingCoefficients
-    {
-        float b0 = 1.0f;
-        float b1 = 0.0f;
-        float a1 = 0.0f;
-    };
 
     const float* timeModSource = nullptr;
     float timeModDepth = 0.0f;
@@ -165,7 +182,9 @@ private:
     float delayInSamples = 441.0f;
     std::vector<float> delayPerSample;
     float feedback = 0.0f;
-    std::vector<int> writePositions;
+
+    // A line's channels always run together, so one write position serves them all.
+    int writePosition = 0;
 
     // One first-order low-pass state per channel; all channels share the coefficients,
     // which are only redesigned when the corner or the sample rate changes.

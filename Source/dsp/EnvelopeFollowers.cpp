@@ -7,6 +7,8 @@ void EnvelopeFollowers::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto& follower : followers)
         follower.sourceBuffer.setSize (2, (int) spec.maximumBlockSize);
 
+    meanMagnitudes.assign ((size_t) spec.maximumBlockSize, 0.0f);
+
     reset();
 }
 
@@ -49,36 +51,60 @@ void EnvelopeFollowers::process (const juce::dsp::AudioBlock<const float>& dry) 
     if (dry.getNumChannels() == 0)
         return;
 
-    std::array<Smoothing, count> attacks, releases;
+    const auto numSamples = dry.getNumSamples();
+    computeMeanMagnitudes (dry);
+
+    std::array<std::array<Smoothing, 2>, count> smoothings;
     std::array<float, count> gains {}, levels {};
-    std::array<float*, count> plain {}, inverted {};
+    std::array<float*, count> envelopes {};
 
     for (size_t k = 0; k < count; ++k)
     {
-        attacks[k] = followers[k].attack;
-        releases[k] = followers[k].release;
+        smoothings[k][rising] = followers[k].attack;
+        smoothings[k][falling] = followers[k].release;
         gains[k] = followers[k].sensitivityGain;
         levels[k] = followers[k].level;
-        plain[k] = followers[k].sourceBuffer.getWritePointer (0);
-        inverted[k] = followers[k].sourceBuffer.getWritePointer (1);
+        envelopes[k] = followers[k].sourceBuffer.getWritePointer (0);
     }
 
-    for (size_t i = 0; i < dry.getNumSamples(); ++i)
-    {
-        const auto magnitude = meanMagnitude (dry, i);
+    const auto* magnitudes = meanMagnitudes.data();
 
+    for (size_t i = 0; i < numSamples; ++i)
+    {
         // A magnitude that is not finite counts as silence, so a level can never turn
         // NaN or infinite.
         for (size_t k = 0; k < count; ++k)
         {
-            levels[k] = nextLevel (levels[k], finiteOrZero (magnitude * gains[k]), attacks[k], releases[k]);
-            plain[k][i] = levels[k];
-            inverted[k][i] = invertedSourceValue (levels[k]);
+            levels[k] = nextLevel (levels[k], finiteOrZero (magnitudes[i] * gains[k]), smoothings[k]);
+            envelopes[k][i] = levels[k];
         }
     }
 
     for (size_t k = 0; k < count; ++k)
+    {
         followers[k].level = levels[k];
+        invertSource (envelopes[k], followers[k].sourceBuffer.getWritePointer (1), numSamples);
+    }
+}
+
+void EnvelopeFollowers::computeMeanMagnitudes (const juce::dsp::AudioBlock<const float>& dry) noexcept
+{
+    const auto numSamples = dry.getNumSamples();
+    auto* magnitudes = meanMagnitudes.data();
+    std::fill (magnitudes, magnitudes + numSamples, 0.0f);
+
+    for (size_t channel = 0; channel < dry.getNumChannels(); ++channel)
+    {
+        const auto* samples = dry.getChannelPointer (channel);
+
+        for (size_t i = 0; i < numSamples; ++i)
+            magnitudes[i] += std::abs (samples[i]);
+    }
+
+    const auto scale = 1.0 / (double) dry.getNumChannels();
+
+    for (size_t i = 0; i < numSamples; ++i)
+        magnitudes[i] = (float) (magnitudes[i] * scale);
 }
 
 const juce::AudioBuffer<float>& EnvelopeFollowers::getSourceBuffer (size_t follower) const noexcept

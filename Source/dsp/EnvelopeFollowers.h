@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 // The two envelope followers, which track the level of the same dry input: each a
 // one-pole smoother of the channel-averaged rectified signal that rises with its attack
@@ -45,26 +46,26 @@ private:
         double complement = 1.0 - (double) coefficient;
     };
 
-    // The mean magnitude of the dry channels at one sample: the magnitudes summed in
+    // The mean magnitude of the dry channels at each sample: the magnitudes summed in
     // single precision, scaled by one over the channel count in double.
-    static float meanMagnitude (const juce::dsp::AudioBlock<const float>& dry, size_t i) noexcept
+    void computeMeanMagnitudes (const juce::dsp::AudioBlock<const float>& dry) noexcept;
+
+    // One step of a level towards a magnitude. The product of level and coefficient is
+    // rounded to float and the sum formed in double.
+    static float stepTowards (float level, float magnitude, const Smoothing& smoothing) noexcept
     {
-        auto sum = 0.0f;
-
-        for (size_t channel = 0; channel < dry.getNumChannels(); ++channel)
-            sum += std::abs (dry.getChannelPointer (channel)[i]);
-
-        return (float) (sum * (1.0 / (double) dry.getNumChannels()));
-    }
-
-    // One step of a level towards a magnitude, with the attack coefficient where the
-    // magnitude is above the level and the release one otherwise. The product of level
-    // and coefficient is rounded to float and the sum formed in double.
-    static float nextLevel (float level, float magnitude, const Smoothing& attack, const Smoothing& release) noexcept
-    {
-        const auto& smoothing = magnitude > level ? attack : release;
         return (float) ((double) (level * smoothing.coefficient) + smoothing.complement * magnitude);
     }
+
+    // The step with the attack smoothing where the magnitude is above the level and the
+    // release one otherwise, looked up by the direction rather than branched on: the
+    // direction changes from sample to sample as unpredictably as the input.
+    static float nextLevel (float level, float magnitude, const std::array<Smoothing, 2>& smoothingFor) noexcept
+    {
+        return stepTowards (level, magnitude, smoothingFor[magnitude > level ? rising : falling]);
+    }
+
+    static constexpr size_t falling = 0, rising = 1;
 
     struct Follower
     {
@@ -76,5 +77,6 @@ private:
     };
 
     std::array<Follower, count> followers;
+    std::vector<float> meanMagnitudes;
     float sampleRate = 44100.0f;
 };

@@ -60,22 +60,20 @@ private:
     void processWith (int numSamples, ValueAt valueAt) noexcept
     {
         auto* plain = sourceBuffer.getWritePointer (0);
-        auto* inverted = sourceBuffer.getWritePointer (1);
         const auto increment = phaseIncrement;
         auto samplePhase = phase;
         auto previousPhase = lastPhase;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto value = valueAt (samplePhase, previousPhase > samplePhase);
+            plain[i] = valueAt (samplePhase, previousPhase > samplePhase);
             previousPhase = samplePhase;
             samplePhase = advancedPhase (samplePhase, increment);
-            plain[i] = value;
-            inverted[i] = invertedSourceValue (value);
         }
 
         phase = samplePhase;
         lastPhase = previousPhase;
+        invertSource (plain, sourceBuffer.getWritePointer (1), (size_t) numSamples);
     }
 
     // The phase runs through 0..1 once per cycle; a phase that reaches 1 drops back by 1.

@@ -399,7 +399,6 @@ public:
         : length (juce::jmax (2, (int) ((float) rate * 2.0f))),
           rateAsFloat ((float) rate),
           memory ((size_t) numChannels, std::vector<float> ((size_t) length, 0.0f)),
-          writePositions ((size_t) numChannels, 0),
           filters ((size_t) numChannels),
           saturator ([] (float x) { return std::tanh (x); }, -5.0f, 5.0f, 1024)
     {
@@ -447,11 +446,14 @@ public:
         if (feedbackSource != nullptr)
             fb = juce::jlimit (0.0f, 1.0f, feedback + feedbackDepth * feedbackSource[0] * 0.5f);
 
+        // The channels share one write position; a channel the block lacks keeps its memory.
+        const auto blockStart = writePosition;
+
         for (size_t j = 0; j < block.getNumChannels(); ++j)
         {
             auto* x = block.getChannelPointer (j);
             auto& mem = memory[j];
-            auto w = writePositions[j];
+            auto w = blockStart;
 
             for (int i = 0; i < n; ++i)
             {
@@ -477,7 +479,7 @@ public:
             }
 
             filters[j].snapToZero();
-            writePositions[j] = w;
+            writePosition = w;
         }
 
         amp.process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -487,7 +489,7 @@ private:
     int length;
     float rateAsFloat;
     std::vector<std::vector<float>> memory;
-    std::vector<int> writePositions;
+    int writePosition = 0;
     std::vector<juce::dsp::IIR::Filter<float>> filters;
     juce::dsp::LookupTableTransform<float> saturator;
     juce::dsp::Gain<float> amp;
@@ -498,9 +500,9 @@ private:
 TEST (DelayLine, givesTheSamplesOfTheSampleBySampleAlgorithm)
 {
     // Random settings per block: short and long delays (down to one sample, where the
-    // line must fall back to single-sample steps), modulation, feedback, damping, gain
-    // ramps, block lengths, and blocks on one channel only, which separates the two
-    // channels' write positions.
+    // echo reads what the same block wrote), modulation, feedback, damping, gain ramps,
+    // block lengths, and blocks on one channel only, which leave the other channel's
+    // memory as it was.
     juce::Random random (20240611);
     TestLine test;
     ReferenceDelayLine reference (sampleRate, 2);
