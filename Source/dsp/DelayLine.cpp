@@ -24,7 +24,6 @@ DelayLine::DelayLine()
     }
 
     saturator[saturatorPoints] = saturator[saturatorPoints - 1];
-    amp.setRampDurationSeconds (ampRampSeconds);
 }
 
 void DelayLine::setMaxDelaySeconds (float seconds) noexcept
@@ -47,7 +46,7 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
     // The coefficients depend on the sample rate: the next setDampingHz redesigns them.
     dampingCornerHz = -1.0f;
 
-    amp.prepare (spec);
+    amp.reset (spec.sampleRate, ampRampSeconds);
     reset();
 }
 
@@ -56,7 +55,7 @@ void DelayLine::reset() noexcept
     memory.clear();
     writePosition = 0;
     std::fill (dampingStates.begin(), dampingStates.end(), 0.0f);
-    amp.reset();
+    amp.setCurrentAndTargetValue (amp.getTargetValue());
 }
 
 void DelayLine::setTimeModulation (const float* source, float depthPercent) noexcept
@@ -100,7 +99,7 @@ void DelayLine::setDampingHz (float hz) noexcept
 
 void DelayLine::setAmpDecibels (float decibels) noexcept
 {
-    amp.setGainLinear (ampDecibels.gainFor (decibels));
+    amp.setTargetValue (ampDecibels.gainFor (decibels));
 }
 
 void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -117,7 +116,7 @@ void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& contex
     {
         writePosition = processChannels<decltype (numChannels)::value> (lines, first, startPosition);
     });
-    amp.process (juce::dsp::ProcessContextReplacing<float> (lines));
+    lines.multiplyBy (amp);
 }
 
 void DelayLine::computeDelays (size_t numSamples) noexcept
@@ -128,10 +127,13 @@ void DelayLine::computeDelays (size_t numSamples) noexcept
         return;
     }
 
+    const auto* source = timeModSource;
+    auto* delays = delayPerSample.data();
+
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto delay = delayInSamples + modulationReachInSamples * (finiteOrZero (timeModSource[i]) * timeModDepth);
-        delayPerSample[i] = juce::jlimit (1.0f, longestDelayInSamples, delay);
+        const auto delay = delayInSamples + modulationReachInSamples * (finiteOrZero (source[i]) * timeModDepth);
+        delays[i] = delay < 1.0f ? 1.0f : (delay > longestDelayInSamples ? longestDelayInSamples : delay);
     }
 }
 

@@ -194,6 +194,6 @@ private:
 
     // tanh over -5..5 in 1024 points plus a guard point that repeats the last.
     std::array<float, saturatorPoints + 1> saturator {};
-    juce::dsp::Gain<float> amp;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amp;
     DecibelGain ampDecibels;
 };

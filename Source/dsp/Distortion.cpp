@@ -44,8 +44,15 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
     {
         case DistortionType::softClip:  shape (shaped, chain.bias, [] (float u) { return softClip (u); }); break;
         case DistortionType::hardClip:  shape (shaped, chain.bias, [] (float u) { return hardClip (u); }); break;
-        case DistortionType::overdrive: shape (shaped, chain.bias, [] (float u) { return overdrive (u); }); break;
-        case DistortionType::foldover:  shape (shaped, chain.bias, [] (float u) { return foldover (u); }); break;
+        case DistortionType::overdrive:
+            shapeWithin (shaped, chain.bias, fastcurves::tanhArgumentLimit,
+                         [] (float u) { return fastcurves::tanh (u); }, [] (float u) { return overdrive (u); });
+            break;
+
+        case DistortionType::foldover:
+            shapeWithin (shaped, chain.bias, fastcurves::sineArgumentLimit,
+                         [] (float u) { return fastcurves::sine (u); }, [] (float u) { return foldover (u); });
+            break;
     }
 
     chain.highPass.process (context);

@@ -65,8 +65,8 @@ private:
         return u > 1.0f ? 1.0f : u;
     }
 
-    // The series forms hold up to their argument limits; the library functions take
-    // over beyond them, and for NaN.
+    // The series forms of tanh and sin hold up to their argument limits; the library
+    // functions take over beyond them, and for NaN.
     static float overdrive (float u) noexcept
     {
         return std::abs (u) <= fastcurves::tanhArgumentLimit ? fastcurves::tanh (u) : std::tanh (u);
@@ -75,6 +75,35 @@ private:
     static float foldover (float u) noexcept
     {
         return std::abs (u) <= fastcurves::sineArgumentLimit ? fastcurves::sine (u) : std::sin (u);
+    }
+
+    // A curve with a series form that holds up to an argument limit: a block whose every
+    // argument lies within it takes the series alone, in a loop the compiler vectorises;
+    // any other block takes the curve that checks each argument.
+    template <typename Series, typename Checked>
+    void shapeWithin (const Block& block, float bias, float limit, Series series, Checked checked) const noexcept
+    {
+        if (argumentsWithin (block, bias, limit))
+            shape (block, bias, series);
+        else
+            shape (block, bias, checked);
+    }
+
+    // Whether every curve argument of the block lies within the limit (NaN does not).
+    bool argumentsWithin (const Block& block, float bias, float limit) const noexcept
+    {
+        const auto gain = preGain;
+        auto beyond = 0;
+
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            const auto* samples = block.getChannelPointer (channel);
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                beyond += std::abs (samples[i] * gain + bias) <= limit ? 0 : 1;
+        }
+
+        return beyond == 0;
     }
 
     void updatePreGain() noexcept;

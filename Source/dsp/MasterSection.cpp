@@ -6,17 +6,12 @@ namespace
     constexpr float quarterTurn = 1.5707964f;
 }
 
-MasterSection::MasterSection()
-{
-    gain.setRampDurationSeconds (rampSeconds);
-}
-
 void MasterSection::prepare (const juce::dsp::ProcessSpec& spec)
 {
     dryWet.reset (spec.sampleRate, rampSeconds);
     dryWeights.assign ((size_t) spec.maximumBlockSize, 0.0f);
     wetWeights.assign ((size_t) spec.maximumBlockSize, 0.0f);
-    gain.prepare (spec);
+    gain.reset (spec.sampleRate, rampSeconds);
     highPass.prepare (spec);
     reset();
 }
@@ -25,13 +20,13 @@ void MasterSection::reset() noexcept
 {
     dryWet.setCurrentAndTargetValue (dryWet.getTargetValue());
     weights = weightsFor (dryWet.getTargetValue());
-    gain.reset();
+    gain.setCurrentAndTargetValue (gain.getTargetValue());
     highPass.reset();
 }
 
 void MasterSection::setGainDecibels (float decibels) noexcept
 {
-    gain.setGainLinear (decibelGain.gainFor (decibels));
+    gain.setTargetValue (decibelGain.gainFor (decibels));
 }
 
 void MasterSection::setDryWetPercent (float percent) noexcept
@@ -47,7 +42,7 @@ void MasterSection::process (const juce::dsp::AudioBlock<float>& io, const juce:
 {
     const auto numChannels = juce::jmin (io.getNumChannels(), wet.getNumChannels(), highPass.getNumChannels());
     auto mixed = wet.getSubsetChannelBlock (0, numChannels);
-    gain.process (juce::dsp::ProcessContextReplacing<float> (mixed));
+    mixed.multiplyBy (gain);
     highPass.process (juce::dsp::ProcessContextReplacing<float> (mixed));
     computeWeights (io.getNumSamples());
 

@@ -10,8 +10,6 @@
 class MasterSection
 {
 public:
-    MasterSection();
-
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset() noexcept;
 
@@ -39,7 +37,7 @@ private:
     // the dry/wet ramp one step per sample.
     void computeWeights (size_t numSamples) noexcept;
 
-    juce::dsp::Gain<float> gain;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain;
     DecibelGain decibelGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet;
     Weights weights;
