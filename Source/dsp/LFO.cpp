@@ -93,15 +93,17 @@ void LFO::reset() noexcept
 
 void LFO::setWave (int newWave) noexcept
 {
-    if (juce::isPositiveAndNotGreaterThan (newWave, (int) LFOWave::smoothRandom))
-        wave = newWave;
+    if (! juce::isPositiveAndNotGreaterThan (newWave, (int) LFOWave::smoothRandom) || newWave == wave)
+        return;
+
+    wave = newWave;
+    resetGlide();
 }
 
 void LFO::setRateHz (float newRateHz) noexcept
 {
     rateHz = newRateHz;
     phaseIncrement = rateHz / sampleRate;
-    resetGlide();
 }
 
 void LFO::process (int numSamples) noexcept
@@ -123,16 +125,21 @@ void LFO::process (int numSamples) noexcept
             break;
         }
 
-        // "SMOOTH RANDOM" glides towards a new value for each cycle.
+        // "SMOOTH RANDOM" glides from where it is to a new value for each cycle, in a
+        // straight line over one period at the rate of the moment the cycle begins.
         case (int) LFOWave::smoothRandom:
         {
             auto held = heldRandom;
             auto glide = smoothRandom;
+            const auto glideSamples = samplesPerCycle();
             processWith (numSamples, [&] (float, bool cycleBegun)
             {
                 if (cycleBegun)
                 {
                     held = nextRandomValue();
+                    const auto from = glide.getCurrentValue();
+                    glide.reset (glideSamples);
+                    glide.setCurrentAndTargetValue (from);
                     glide.setTargetValue (held);
                 }
 
@@ -159,9 +166,13 @@ float LFO::nextRandomValue() noexcept
     return random.nextFloat() * 2.0f - 1.0f;
 }
 
-// "SMOOTH RANDOM" glides to each new value over one cycle; every reset ends the glide
-// in progress at its target.
+// Ends the glide in progress at its target.
 void LFO::resetGlide() noexcept
 {
-    smoothRandom.reset ((int) (sampleRate / rateHz));
+    smoothRandom.reset (samplesPerCycle());
+}
+
+int LFO::samplesPerCycle() const noexcept
+{
+    return (int) (sampleRate / rateHz);
 }

@@ -37,7 +37,9 @@ public:
     // waves drawing a new value on the next sample.
     void reset() noexcept;
 
-    // A wave index outside the wave list keeps the current wave.
+    // A wave index outside the wave list keeps the current wave. A change of wave ends a
+    // "SMOOTH RANDOM" glide in progress at its target; a change of rate does not, and
+    // the next glide takes one period at the new rate.
     void setWave (int newWave) noexcept;
     void setRateHz (float newRateHz) noexcept;
 
@@ -98,6 +100,7 @@ private:
 
     float nextRandomValue() noexcept;
     void resetGlide() noexcept;
+    int samplesPerCycle() const noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
     std::array<std::array<float, tablePoints + 1>, 5> tables {};
