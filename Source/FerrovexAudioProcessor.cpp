@@ -160,7 +160,21 @@ float FerrovexAudioProcessor::parameterValue (ParameterIndex index) const noexce
     return parameterValues[(size_t) index]->load (std::memory_order_relaxed);
 }
 
-double FerrovexAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// Read from the parameters, since hosts ask on any thread.
+double FerrovexAudioProcessor::getTailLengthSeconds() const
+{
+    std::array<SignalPath::LineSettings, 2> lines {};
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto& ids = delayLineParameters[i];
+        lines[i] = { parameterValue (ids.time), parameterValue (ids.feedback),
+                     juce::roundToInt (parameterValue (ids.timeModSource)), parameterValue (ids.timeModDepth),
+                     juce::roundToInt (parameterValue (ids.feedbackModSource)), parameterValue (ids.feedbackModDepth) };
+    }
+
+    return SignalPath::tailSeconds (juce::roundToInt (parameterValue (mix_mode)), lines);
+}
 bool FerrovexAudioProcessor::acceptsMidi() const { return true; }
 bool FerrovexAudioProcessor::producesMidi() const { return false; }
 bool FerrovexAudioProcessor::isMidiEffect() const { return false; }

@@ -1,5 +1,8 @@
 #include "DelayLine.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     constexpr double ampRampSeconds = 0.06;
@@ -12,6 +15,10 @@ namespace
     {
         return juce::jlimit (0.0f, 1.0f, percent * 0.01f);
     }
+
+    // -90 dB, as a gain.
+    const double inaudibleGain = std::pow (10.0, -90.0 / 20.0);
+    constexpr double longestRingSeconds = 3600.0;
 }
 
 DelayLine::DelayLine()
@@ -144,4 +151,19 @@ float DelayLine::modulatedFeedback() const noexcept
 
     const auto modulation = feedbackModDepth * finiteOrZero (feedbackModSource[0]) * 0.5f;
     return juce::jlimit (0.0f, 1.0f, feedback + modulation);
+}
+
+double DelayLine::ringSeconds (double delaySeconds, float feedbackProportion) noexcept
+{
+    if (feedbackProportion >= 1.0f)
+        return std::numeric_limits<double>::infinity();
+
+    if (feedbackProportion <= 0.0f)
+        return delaySeconds;
+
+    // The first echo comes back as loud as it went in; echo n has passed the feedback
+    // n - 1 times.
+    const auto audibleEchoes = 1.0 + std::floor (std::log (inaudibleGain) / std::log ((double) feedbackProportion));
+    const auto seconds = audibleEchoes * delaySeconds;
+    return seconds <= longestRingSeconds ? seconds : std::numeric_limits<double>::infinity();
 }

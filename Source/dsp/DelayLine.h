@@ -42,6 +42,12 @@ public:
     // lacks keeps its memory as it was.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    // How long the echoes of a line ring on after its input stops, until they have
+    // fallen below -90 dB: an echo every delay, each pass around the loop scaling it by
+    // the feedback at most (damping and saturation only take more away). Infinite when
+    // they never fall that far: at full feedback, or when that would take over an hour.
+    static double ringSeconds (double delaySeconds, float feedbackProportion) noexcept;
+
 private:
     // Where an echo lies in the memory: the point before it and the fraction of the way
     // to the next point.

@@ -79,6 +79,30 @@ void DelayRouter::process (const juce::dsp::ProcessContextReplacing<float>& cont
     }
 }
 
+double DelayRouter::tailSeconds (int mode, double firstRingSeconds, double secondRingSeconds) noexcept
+{
+    switch (mode)
+    {
+        case (int) MixMode::parallel:
+        case (int) MixMode::stereoSplit:
+        case (int) MixMode::reverseStereoSplit:
+            return juce::jmax (firstRingSeconds, secondRingSeconds);
+
+        case (int) MixMode::serial:
+        case (int) MixMode::reverseSerial:
+            return firstRingSeconds + secondRingSeconds;
+
+        case (int) MixMode::solo1:
+            return firstRingSeconds;
+
+        case (int) MixMode::solo2:
+            return secondRingSeconds;
+
+        default:
+            return 0.0;
+    }
+}
+
 DelayRouter::Block DelayRouter::run (DelayLine& line, Block block) noexcept
 {
     line.process (juce::dsp::ProcessContextReplacing<float> (block));

@@ -35,6 +35,11 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    // How long the echoes ring on in a mode, from how long each line's ring: one line
+    // after the other in series, the longer of the two side by side, and the heard line
+    // alone.
+    static double tailSeconds (int mode, double firstRingSeconds, double secondRingSeconds) noexcept;
+
 private:
     using Block = juce::dsp::AudioBlock<float>;
 

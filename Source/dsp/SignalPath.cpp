@@ -85,6 +85,32 @@ void SignalPath::processPiece (const juce::dsp::AudioBlock<float>& io) noexcept
     master.process (io, wet);
 }
 
+double SignalPath::tailSeconds (int mixMode, const std::array<LineSettings, 2>& lines) noexcept
+{
+    const auto depthOf = [] (int source, float percent)
+    {
+        const auto routed = source >= (int) ModSource::envelope1 && source <= (int) ModSource::lfo2Invert;
+        return routed ? juce::jlimit (0.0f, 1.0f, percent * 0.01f) : 0.0f;
+    };
+
+    std::array<double, 2> rings {};
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto& line = lines[i];
+
+        // At full depth a source of 1 lengthens the delay by half the memory, and adds
+        // half the depth to the feedback.
+        const auto reachMs = depthOf (line.timeModSource, line.timeModDepthPercent) * longestDelaySeconds * 500.0f;
+        const auto longestMs = juce::jmin (longestDelaySeconds * 1000.0f, line.timeMs + reachMs);
+        const auto feedback = juce::jlimit (0.0f, 1.0f, line.feedbackPercent * 0.01f)
+                              + depthOf (line.feedbackModSource, line.feedbackModDepthPercent) * 0.5f;
+        rings[i] = DelayLine::ringSeconds (longestMs * 0.001, juce::jmin (1.0f, feedback));
+    }
+
+    return DelayRouter::tailSeconds (mixMode, rings[0], rings[1]);
+}
+
 // Each envelope and each LFO offers its plain channel (0) and its inverted channel (1),
 // in that order.
 const float* SignalPath::sourceChannel (int sourceChoice) const noexcept

@@ -49,6 +49,22 @@ public:
     // The block holds the dry input on entry and the mix of dry and wet on return.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    // A delay line's settings as its parameters give them.
+    struct LineSettings
+    {
+        float timeMs, feedbackPercent;
+        int timeModSource;
+        float timeModDepthPercent;
+        int feedbackModSource;
+        float feedbackModDepthPercent;
+    };
+
+    // How long the echoes ring on after the input stops, until they have fallen below
+    // -90 dB: from each line's longest delay and its largest feedback, with their
+    // modulation at full depth (a source's value reaching 1), in the mix mode. Infinite
+    // when they never fall that far.
+    static double tailSeconds (int mixMode, const std::array<LineSettings, 2>& lines) noexcept;
+
 private:
     // At most the prepared maximum block size.
     void processPiece (const juce::dsp::AudioBlock<float>& io) noexcept;

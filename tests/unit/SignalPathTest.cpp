@@ -422,3 +422,68 @@ INSTANTIATE_TEST_SUITE_P (ModesTypesAndValues, SignalPathBadInput,
                                              BadInputCase { 5, 1, -std::numeric_limits<float>::infinity() },
                                              BadInputCase { 6, 3, 1.0e30f },
                                              BadInputCase { 3, 0, 3.0e38f }));
+
+struct TailCase
+{
+    const char* name;
+    std::vector<std::pair<ParameterIndex, float>> settings;
+    double seconds;
+};
+
+void PrintTo (const TailCase& tailCase, std::ostream* os) { *os << tailCase.name; }
+
+class SignalPathTail : public ::testing::TestWithParam<TailCase> {};
+
+// Echo n of a line comes n delays after the input and has passed the feedback n - 1
+// times: at 50 % the fifteenth is the last above -90 dB.
+TEST_P (SignalPathTail, lastsUntilTheEchoesFallBelowMinus90Decibels)
+{
+    FerrovexAudioProcessor processor;
+
+    for (const auto& [index, value] : GetParam().settings)
+        dsptest::setParameter (processor, index, value);
+
+    if (std::isinf (GetParam().seconds))
+        EXPECT_EQ (processor.getTailLengthSeconds(), std::numeric_limits<double>::infinity());
+    else
+        EXPECT_NEAR (processor.getTailLengthSeconds(), GetParam().seconds, 1.0e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Settings, SignalPathTail,
+    ::testing::Values (
+        TailCase { "defaults", {}, 15 * 0.12 },
+        TailCase { "oneEchoWithoutFeedback", { { delay1_feed, 0.0f }, { delay2_feed, 0.0f }, { delay1_time, 300.0f }, { delay2_time, 200.0f } }, 0.3 },
+        TailCase { "seriesRingOneAfterTheOther", { { mix_mode, 1.0f }, { delay1_time, 250.0f }, { delay2_time, 100.0f }, { delay2_feed, 0.0f } }, 15 * 0.25 + 0.1 },
+        TailCase { "soloTwoHearsLineTwoAlone", { { mix_mode, 4.0f }, { delay1_time, 2000.0f }, { delay1_feed, 90.0f }, { delay2_time, 100.0f } }, 15 * 0.1 },
+        TailCase { "splitTakesTheLongerLine", { { mix_mode, 6.0f }, { delay1_time, 400.0f }, { delay1_feed, 0.0f } }, 15 * 0.12 },
+        TailCase { "timeModulationLengthensTheDelay", { { delay1_time, 100.0f }, { delay1_feed, 0.0f }, { delay2_feed, 0.0f },
+                                                      { delay1_time_mod_src, (float) ModSource::lfo1 }, { delay1_time_mod_depth, 50.0f } }, 0.6 },
+        TailCase { "depthWithoutASourceChangesNothing", { { delay1_time_mod_depth, 100.0f }, { delay1_feed_mod_depth, 100.0f } }, 15 * 0.12 },
+        TailCase { "feedbackModulationRaisesTheFeedback", { { delay1_time, 400.0f }, { delay2_feed, 0.0f },
+                                                          { delay1_feed_mod_src, (float) ModSource::envelope1Invert }, { delay1_feed_mod_depth, 50.0f } }, 37 * 0.4 },
+        TailCase { "highFeedbackRingsLong", { { delay1_time, 250.0f }, { delay1_feed, 95.0f }, { delay2_feed, 0.0f } }, 203 * 0.25 },
+        TailCase { "fullFeedbackNeverFalls", { { delay2_feed, 100.0f } }, std::numeric_limits<double>::infinity() },
+        TailCase { "modulationToFullFeedbackNeverFalls", { { delay1_feed, 80.0f }, { delay1_feed_mod_src, (float) ModSource::lfo2 },
+                                                         { delay1_feed_mod_depth, 40.0f } }, std::numeric_limits<double>::infinity() },
+        TailCase { "overAnHourCountsAsNever", { { delay1_time, 2000.0f }, { delay1_feed, 99.9f } }, std::numeric_limits<double>::infinity() }),
+    [] (const ::testing::TestParamInfo<TailCase>& tailCase) { return std::string (tailCase.param.name); });
+
+TEST (SignalPath, echoesAreBelowMinus90DecibelsOnceTheTailIsOver)
+{
+    ProcessorRig rig;
+    dsptest::setParameter (rig.processor, delay1_time, 20.0f);
+    dsptest::setParameter (rig.processor, delay2_time, 20.0f);
+    dsptest::setParameter (rig.processor, master_dry_wet, 100.0f);
+    rig.prepare();
+
+    // Past the gain ramps, one full-scale click, then silence.
+    rig.render (dsptest::makeNoise (2, 44100, 0.0f, 1));
+    const auto click = rig.render (dsptest::makeImpulse (2, 44100, 1.0f));
+    const auto tailSamples = (int) std::ceil (rig.processor.getTailLengthSeconds() * sampleRate);
+
+    // The last audible echo comes at the end of the tail; the next would be inaudible.
+    ASSERT_EQ (tailSamples, (int) std::ceil (15 * 0.02 * sampleRate));
+    EXPECT_GT (click.getMagnitude (0, tailSamples / 2), 1.0e-3f);
+    EXPECT_LT (click.getMagnitude (tailSamples + 2, click.getNumSamples() - tailSamples - 2), std::pow (10.0f, -90.0f / 20.0f));
+}
