@@ -97,8 +97,8 @@ void DelayLine::setDampingHz (float hz) noexcept
 
     dampingCornerHz = corner;
 
-    // The framework's first-order low-pass, normalised by a0 the way its coefficient
-    // sets are, computed without creating a coefficient object on the audio thread.
+    // The framework's first-order low-pass, without allocating a coefficient object on
+    // the audio thread.
     const auto raw = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, corner);
     const auto a0Inverse = 1.0f / raw[2];
     dampingCoefficients = { raw[0] * a0Inverse, raw[1] * a0Inverse, raw[3] * a0Inverse };

@@ -143,9 +143,8 @@ private:
         return read.fraction * samples[read.point + 1] + (1.0f - read.fraction) * samples[read.point];
     }
 
-    // tanh over -5..5 from a table of 1024 points, as the framework's LookupTableTransform
-    // reads it: the value limited to the range, scaled to a table index and read by
-    // linear interpolation between the two neighbouring points.
+    // tanh over -5..5 from a 1024-point table, read as the framework's LookupTableTransform
+    // reads it.
     float saturate (float value) const noexcept
     {
         const auto limited = std::min (std::max (value, -saturatorLimit), saturatorLimit);

@@ -36,10 +36,8 @@ private:
         double second = 0.0;
     };
 
-    // The high-pass design makes b1 = -2 b0 and b2 = b0: the products of the input with
-    // b1 and b2 are those with b0, doubled and negated for b1. Doubling is exact and
-    // rounding is symmetric about zero, so (b1 x - a1 y) + s, as the framework forms it,
-    // equals s - (2 b0 x + a1 y).
+    // A high-pass has b1 = -2 b0 and b2 = b0, so one product of the input serves all
+    // three, with the same result as the framework's filter.
     float processSample (State& state, float sample) const noexcept
     {
         const auto product = (double) sample * b0;

@@ -85,11 +85,9 @@ private:
         return current >= 1.0f ? current - 1.0f : current;
     }
 
-    // A phase (never negative) maps to the table index phase × points, read by linear
-    // interpolation between the two neighbouring points, as the framework's LookupTable
-    // reads one. Indices from the last point on all read the guard point, which repeats
-    // the last point, so limiting them to the last point reads the same values without
-    // leaving the table.
+    // A phase (never negative) read from a table as the framework's LookupTable reads it;
+    // the last point and the guard point after it hold the same value, so no index needs
+    // to go past the last point.
     static float lookUp (const std::array<float, tablePoints + 1>& table, float samplePhase) noexcept
     {
         const auto index = std::min (samplePhase * (float) tablePoints, (float) (tablePoints - 1));
