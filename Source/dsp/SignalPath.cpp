@@ -70,8 +70,8 @@ void SignalPath::process (const juce::dsp::ProcessContextReplacing<float>& conte
 void SignalPath::processPiece (const juce::dsp::AudioBlock<float>& io) noexcept
 {
     auto wet = juce::dsp::AudioBlock<float> (wetBuffer)
-                         .getSubsetChannelBlock (0, juce::jmin (io.getNumChannels(), (size_t) wetBuffer.getNumChannels()))
-                         .getSubBlock (0, io.getNumSamples());
+                   .getSubsetChannelBlock (0, juce::jmin (io.getNumChannels(), (size_t) wetBuffer.getNumChannels()))
+                   .getSubBlock (0, io.getNumSamples());
     wet.copyFrom (io);
 
     envelopes.process (io);

@@ -25,7 +25,7 @@ enum class ModSource
 // The whole audio path of a block, owning its stages: the envelope followers and the
 // LFOs, the two delay lines in their mix mode, the distortion and the master section.
 // Each stage runs through the whole block before the next one starts, in the order
-// process shows.
+// processPiece shows.
 class SignalPath
 {
 public:
