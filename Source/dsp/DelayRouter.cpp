@@ -120,7 +120,9 @@ void DelayRouter::split (DelayLine& left, DelayLine& right, const Block& wet) no
 {
     const auto fromLeft = run (left, copyInto (firstCopy, wet));
     const auto fromRight = run (right, copyInto (secondCopy, wet));
-    wet.getSingleChannelBlock (0).copyFrom (fromLeft.getSingleChannelBlock (0));
+
+    if (wet.getNumChannels() > 0)
+        wet.getSingleChannelBlock (0).copyFrom (fromLeft.getSingleChannelBlock (0));
 
     if (wet.getNumChannels() > 1)
         wet.getSingleChannelBlock (1).copyFrom (fromRight.getSingleChannelBlock (1));

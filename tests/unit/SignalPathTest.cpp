@@ -371,6 +371,27 @@ TEST (SignalPath, blocksLongerThanPreparedAreRenderedLikeSeveralBlocks)
             ASSERT_EQ (once.getSample (channel, i), inPieces.getSample (channel, i));
 }
 
+class SignalPathWithoutChannels : public ::testing::TestWithParam<int> {};
+
+// A host may play blocks before it has set a channel layout: the path is then prepared for
+// no channels and leaves the buffer as it is, in every mix mode.
+TEST_P (SignalPathWithoutChannels, leavesTheBufferAsItIs)
+{
+    FerrovexAudioProcessor processor;
+    dsptest::setParameter (processor, mix_mode, (float) GetParam());
+    processor.prepareToPlay (sampleRate, maxBlock);
+    const auto input = dsptest::makeNoise (2, maxBlock, 0.5f, 25);
+    auto output = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (output, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < maxBlock; ++i)
+            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i));
+}
+
+INSTANTIATE_TEST_SUITE_P (MixModes, SignalPathWithoutChannels, ::testing::Range (0, 7));
+
 struct BadInputCase
 {
     int mixMode;
