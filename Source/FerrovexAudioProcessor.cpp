@@ -3,14 +3,10 @@
 #include "FerrovexAudioProcessorEditor.h"
 #include "StateBlock.h"
 #include "dsp/FiniteSamples.h"
-#include "dsp/ScratchLength.h"
 #include "presets/PresetLibrary.h"
 
 namespace
 {
-    // The longest delay time a parameter can ask for.
-    constexpr float longestDelaySeconds = 2.0f;
-
     struct EnvelopeParameters
     {
         ParameterIndex sensitivity, attack, release;
@@ -30,16 +26,6 @@ namespace
         { lfo1_rate, lfo1_sync, lfo1_synced_rate, lfo1_wave },
         { lfo2_rate, lfo2_sync, lfo2_synced_rate, lfo2_wave },
     } };
-
-    float limitedProportion (float percent) noexcept
-    {
-        return juce::jlimit (0.0f, 1.0f, percent * 0.01f);
-    }
-
-    float samplesForMs (float sampleRate, float ms) noexcept
-    {
-        return sampleRate * ms * 0.001f;
-    }
 }
 
 FerrovexAudioProcessor::FerrovexAudioProcessor()
@@ -49,9 +35,6 @@ FerrovexAudioProcessor::FerrovexAudioProcessor()
 
     for (int index = 0; index < numParameters; ++index)
         parameterValues.push_back (parameters.getRawParameterValue (parameterIdFor (index)));
-
-    delay1.setMaxDelaySeconds (longestDelaySeconds);
-    delay2.setMaxDelaySeconds (longestDelaySeconds);
 
     presetsFolder = defaultPresetsFolder();
     presetsFolder.createDirectory();
@@ -91,71 +74,30 @@ const juce::String FerrovexAudioProcessor::getName() const { return "Ferrovex"; 
 
 void FerrovexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    const auto ins = getTotalNumInputChannels();
-    const auto outs = getTotalNumOutputChannels();
-
-    tempo.sampleRate = sampleRate;
-
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) outs };
-    delay1.prepare (spec);
-    delay2.prepare (spec);
-    distortion.prepare (sampleRate, maxBlock, outs);
-    master.prepare (sampleRate, maxBlock, outs);
-
-    wetBuffer.setSize (outs, scratchLength (maxBlock));
-    wetBuffer.clear();
-
-    for (auto& envelope : envelopes)
-        envelope.prepare (sampleRate, maxBlock, ins);
-
-    for (auto& lfo : lfos)
-        lfo.prepare (sampleRate, maxBlock);
+    signalPath.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, maximumExpectedSamplesPerBlock),
+                          (juce::uint32) getTotalNumOutputChannels() });
 }
 
 void FerrovexAudioProcessor::releaseResources() {}
 
+// Every stage takes its settings for the block from the parameters, in their own units;
+// then the signal path renders the block in place.
 void FerrovexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    // Hosts promise blocks no longer than the prepared maximum; a block that breaks the
-    // promise is rendered in pieces that fit the buffers rather than overrunning them.
-    const auto capacity = wetBuffer.getNumSamples() - scratchMargin;
-
-    if (capacity <= 0)
-        return;
-
-    for (int start = 0; start < buffer.getNumSamples(); start += capacity)
-    {
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                        start, juce::jmin (capacity, buffer.getNumSamples() - start));
-        renderBlock (piece);
-    }
-}
-
-// The steps of the block in order: the wet signal starts as a copy of the input, every
-// stage takes its settings for the block from the parameters, and then the samples go
-// through the modulation sources, the delay lines in the mix mode, the distortion and
-// the master section. The host buffer keeps the dry input until the master section
-// writes the mix into it.
-void FerrovexAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels()); ++channel)
-        wetBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
-
     readTempo();
     setEnvelopeParameters();
-    setLfoWavesAndRates();
+    setLfoParameters();
     setDelayLineParameters();
-    router.setMode (juce::roundToInt (parameterValue (mix_mode)));
-    distortion.setTypeAndDrive (juce::roundToInt (parameterValue (distortion_type)), parameterValue (distortion_drive) * 0.01f);
-    master.setGainDecibels (parameterValue (master_amp));
-    master.setDryWet (parameterValue (master_dry_wet) * 0.01f);
+    signalPath.getRouter().setMode (juce::roundToInt (parameterValue (mix_mode)));
+    signalPath.getDistortion().setType (juce::roundToInt (parameterValue (distortion_type)));
+    signalPath.getDistortion().setDrivePercent (parameterValue (distortion_drive));
+    signalPath.getMaster().setGainDecibels (parameterValue (master_amp));
+    signalPath.getMaster().setDryWetPercent (parameterValue (master_dry_wet));
 
-    signalPath.process (buffer, wetBuffer, numSamples);
+    juce::dsp::AudioBlock<float> block (buffer);
+    signalPath.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 // Without a play head the last tempo stays; a play head that reports no tempo counts
@@ -174,62 +116,45 @@ void FerrovexAudioProcessor::readTempo() noexcept
 
 void FerrovexAudioProcessor::setEnvelopeParameters() noexcept
 {
-    for (size_t i = 0; i < envelopes.size(); ++i)
+    auto& envelopes = signalPath.getEnvelopes();
+
+    for (size_t i = 0; i < envelopeParameters.size(); ++i)
     {
         const auto& ids = envelopeParameters[i];
-        const auto rate = envelopes[i].getSampleRate();
-        envelopes[i].setParameters (sensitivityGains[i].gainFor (parameterValue (ids.sensitivity)),
-                                    samplesForMs (rate, parameterValue (ids.attack)),
-                                    samplesForMs (rate, parameterValue (ids.release)));
+        envelopes.setSensitivityDecibels (i, parameterValue (ids.sensitivity));
+        envelopes.setAttackMs (i, parameterValue (ids.attack));
+        envelopes.setReleaseMs (i, parameterValue (ids.release));
     }
 }
 
-void FerrovexAudioProcessor::setLfoWavesAndRates() noexcept
+void FerrovexAudioProcessor::setLfoParameters() noexcept
 {
-    for (size_t i = 0; i < lfos.size(); ++i)
+    for (size_t i = 0; i < lfoParameters.size(); ++i)
     {
         const auto& ids = lfoParameters[i];
-        const auto rateHz = parameterValue (ids.sync) > 0.5f
-                                ? syncedRateHz (juce::roundToInt (parameterValue (ids.syncedRate)), tempo.bpm)
-                                : parameterValue (ids.rate);
-        lfos[i].setWaveAndRate (juce::roundToInt (parameterValue (ids.wave)), rateHz);
+        auto& lfo = signalPath.getLfo (i);
+        lfo.setWave (juce::roundToInt (parameterValue (ids.wave)));
+        lfo.setRateHz (parameterValue (ids.sync) > 0.5f
+                           ? syncedRateHz (juce::roundToInt (parameterValue (ids.syncedRate)), tempo.bpm)
+                           : parameterValue (ids.rate));
     }
 }
 
 void FerrovexAudioProcessor::setDelayLineParameters() noexcept
 {
-    const std::array<DelayLine*, 2> lines { &delay1, &delay2 };
-
-    for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t i = 0; i < delayLineParameters.size(); ++i)
     {
-        auto& line = *lines[i];
         const auto& ids = delayLineParameters[i];
+        auto& line = signalPath.getDelayLine (i);
 
-        line.setModulation (modulationChannel (juce::roundToInt (parameterValue (ids.timeModSource))),
-                            limitedProportion (parameterValue (ids.timeModDepth)),
-                            modulationChannel (juce::roundToInt (parameterValue (ids.feedbackModSource))),
-                            limitedProportion (parameterValue (ids.feedbackModDepth)));
+        signalPath.setTimeModulation (i, juce::roundToInt (parameterValue (ids.timeModSource)), parameterValue (ids.timeModDepth));
+        signalPath.setFeedbackModulation (i, juce::roundToInt (parameterValue (ids.feedbackModSource)),
+                                          parameterValue (ids.feedbackModDepth));
         line.setTimeMs (parameterValue (ids.time));
-        line.setFeedback (limitedProportion (parameterValue (ids.feedback)));
+        line.setFeedbackPercent (parameterValue (ids.feedback));
         line.setDampingHz (parameterValue (ids.damping));
         line.setAmpDecibels (parameterValue (ids.amp));
     }
-}
-
-// The channel a modulation-source choice stands for: each envelope and each LFO offers
-// its plain channel (0) and its inverted channel (1), in that order.
-const float* FerrovexAudioProcessor::modulationChannel (int sourceIndex) const noexcept
-{
-    const auto envelopeSlot = sourceIndex - (int) ModSource::envelope1;
-    const auto lfoSlot = sourceIndex - (int) ModSource::lfo1;
-
-    if (juce::isPositiveAndBelow (envelopeSlot, 4))
-        return envelopes[(size_t) envelopeSlot / 2].getSourceBuffer().getReadPointer (envelopeSlot % 2);
-
-    if (juce::isPositiveAndBelow (lfoSlot, 4))
-        return lfos[(size_t) lfoSlot / 2].getSourceBuffer().getReadPointer (lfoSlot % 2);
-
-    return nullptr;
 }
 
 float FerrovexAudioProcessor::parameterValue (ParameterIndex index) const noexcept
@@ -237,7 +162,21 @@ float FerrovexAudioProcessor::parameterValue (ParameterIndex index) const noexce
     return parameterValues[(size_t) index]->load (std::memory_order_relaxed);
 }
 
-double FerrovexAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// Read from the parameters, since hosts ask on any thread.
+double FerrovexAudioProcessor::getTailLengthSeconds() const
+{
+    std::array<SignalPath::LineSettings, 2> lines {};
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto& ids = delayLineParameters[i];
+        lines[i] = { parameterValue (ids.time), parameterValue (ids.feedback),
+                     juce::roundToInt (parameterValue (ids.timeModSource)), parameterValue (ids.timeModDepth),
+                     juce::roundToInt (parameterValue (ids.feedbackModSource)), parameterValue (ids.feedbackModDepth) };
+    }
+
+    return SignalPath::tailSeconds (juce::roundToInt (parameterValue (mix_mode)), lines);
+}
 bool FerrovexAudioProcessor::acceptsMidi() const { return true; }
 bool FerrovexAudioProcessor::producesMidi() const { return false; }
 bool FerrovexAudioProcessor::isMidiEffect() const { return false; }

@@ -3,17 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Parameters.h"
-#include "dsp/DecibelGain.h"
-#include "dsp/DelayLine.h"
-#include "dsp/DelayRouter.h"
-#include "dsp/Distortion.h"
-#include "dsp/EnvelopeFollower.h"
-#include "dsp/LFO.h"
-#include "dsp/MasterSection.h"
 #include "dsp/SignalPath.h"
 #include "dsp/TempoInfo.h"
-
-#include <array>
 
 class FerrovexAudioProcessor : public juce::AudioProcessor
 {
@@ -53,19 +44,9 @@ public:
     // The audio thread reads parameters only through these, in ParameterIndex order.
     std::vector<std::atomic<float>*> parameterValues;
 
-    // The signal path; only prepareToPlay and processBlock touch it, on the audio thread.
-    // signalPath runs the samples of a block through the others.
-    DelayLine delay1;
-    DelayLine delay2;
-    DelayRouter router { delay1, delay2 };
-    Distortion distortion;
-    MasterSection master;
-    juce::AudioBuffer<float> wetBuffer;
-    std::array<EnvelopeFollower, 2> envelopes;
-    std::array<DecibelGain, 2> sensitivityGains;
-    std::array<LFO, 2> lfos;
+    // Only prepareToPlay and processBlock touch these, on the audio thread.
+    SignalPath signalPath;
     TempoInfo tempo;
-    SignalPath signalPath { envelopes, lfos, router, distortion, master };
 
     juce::File presetsFolder;
     // Where the preset library finds the factory presets it copies into presetsFolder:
@@ -81,12 +62,10 @@ public:
     static juce::PropertiesFile::Options preferencesOptions();
 
 private:
-    void renderBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void readTempo() noexcept;
     void setEnvelopeParameters() noexcept;
-    void setLfoWavesAndRates() noexcept;
+    void setLfoParameters() noexcept;
     void setDelayLineParameters() noexcept;
-    const float* modulationChannel (int sourceIndex) const noexcept;
     float parameterValue (ParameterIndex index) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FerrovexAudioProcessor)

@@ -7,8 +7,10 @@ set(FERROVEX_WARNING_FLAGS
     -Wcast-align -Wformat=2)
 
 # No multiply and add is contracted into one rounding, so the signal path computes the
-# same samples whatever processor the compiler builds for.
-set(FERROVEX_ARITHMETIC_FLAGS -ffp-contract=off)
+# same samples whatever processor the compiler builds for. Floating-point exceptions are
+# never trapped, which lets the compiler turn comparisons that pick a value (limits,
+# clamps) into selects in vectorised loops; every result stays the same.
+set(FERROVEX_ARITHMETIC_FLAGS -ffp-contract=off -fno-trapping-math)
 
 function(ferrovex_own_sources)
     set_source_files_properties(${ARGN} PROPERTIES

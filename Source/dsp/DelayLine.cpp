@@ -1,6 +1,7 @@
 #include "DelayLine.h"
 
-#include "FiniteSamples.h"
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -9,6 +10,15 @@ namespace
     // The damping formula breaks down at half the sample rate (the tangent grows without
     // bound, then turns negative), so corners from there on are held just below it.
     constexpr float highestDampingFraction = 0.4999f;
+
+    float limitedProportion (float percent) noexcept
+    {
+        return juce::jlimit (0.0f, 1.0f, percent * 0.01f);
+    }
+
+    // -90 dB, as a gain.
+    const double inaudibleGain = std::pow (10.0, -90.0 / 20.0);
+    constexpr double longestRingSeconds = 3600.0;
 }
 
 DelayLine::DelayLine()
@@ -32,35 +42,39 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = (float) spec.sampleRate;
 
-    const auto numChannels = (int) spec.numChannels;
+    const auto numChannels = (size_t) spec.numChannels;
     memoryLengthInSamples = juce::jmax (2, (int) (sampleRate * maxDelaySeconds));
     longestDelayInSamples = (float) (memoryLengthInSamples - 1);
     modulationReachInSamples = (float) (memoryLengthInSamples - 2) * 0.5f;
-    memory.setSize (numChannels, memoryLengthInSamples + guardSamples);
-    memory.clear();
-
-    if (dampingStates.size() < (size_t) numChannels)
-        dampingStates.resize ((size_t) numChannels);
-
-    if (writePositions.size() < (size_t) numChannels)
-        writePositions.resize ((size_t) numChannels);
-
-    std::fill (dampingStates.begin(), dampingStates.end(), 0.0f);
-    std::fill (writePositions.begin(), writePositions.end(), 0);
+    memory.setSize ((int) numChannels, memoryLengthInSamples + guardSamples);
+    delayPerSample.assign ((size_t) spec.maximumBlockSize, 0.0f);
+    dampingStates.resize (numChannels);
 
     // The coefficients depend on the sample rate: the next setDampingHz redesigns them.
     dampingCornerHz = -1.0f;
 
     amp.reset (spec.sampleRate, ampRampSeconds);
+    reset();
 }
 
-void DelayLine::setModulation (const float* timeSource, float timeDepth,
-                               const float* feedbackSource, float feedbackDepth) noexcept
+void DelayLine::reset() noexcept
 {
-    timeModSource = timeSource;
-    timeModDepth = timeDepth;
-    feedbackModSource = feedbackSource;
-    feedbackModDepth = feedbackDepth;
+    memory.clear();
+    writePosition = 0;
+    std::fill (dampingStates.begin(), dampingStates.end(), 0.0f);
+    amp.setCurrentAndTargetValue (amp.getTargetValue());
+}
+
+void DelayLine::setTimeModulation (const float* source, float depthPercent) noexcept
+{
+    timeModSource = source;
+    timeModDepth = limitedProportion (depthPercent);
+}
+
+void DelayLine::setFeedbackModulation (const float* source, float depthPercent) noexcept
+{
+    feedbackModSource = source;
+    feedbackModDepth = limitedProportion (depthPercent);
 }
 
 void DelayLine::setTimeMs (float ms) noexcept
@@ -69,9 +83,9 @@ void DelayLine::setTimeMs (float ms) noexcept
     delayInSamples = samples < 1.0f ? 1.0f : juce::jmin (samples, longestDelayInSamples);
 }
 
-void DelayLine::setFeedback (float newFeedback) noexcept
+void DelayLine::setFeedbackPercent (float percent) noexcept
 {
-    feedback = juce::jlimit (0.0f, 1.0f, newFeedback);
+    feedback = limitedProportion (percent);
 }
 
 void DelayLine::setDampingHz (float hz) noexcept
@@ -83,8 +97,8 @@ void DelayLine::setDampingHz (float hz) noexcept
 
     dampingCornerHz = corner;
 
-    // The framework's first-order low-pass, normalised by a0 the way its coefficient
-    // sets are, computed without creating a coefficient object on the audio thread.
+    // The framework's first-order low-pass, without allocating a coefficient object on
+    // the audio thread.
     const auto raw = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, corner);
     const auto a0Inverse = 1.0f / raw[2];
     dampingCoefficients = { raw[0] * a0Inverse, raw[1] * a0Inverse, raw[3] * a0Inverse };
@@ -98,36 +112,36 @@ void DelayLine::setAmpDecibels (float decibels) noexcept
 void DelayLine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     const auto& block = context.getOutputBlock();
-    const auto numChannels = channelsOf (block);
+    auto lines = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), dampingStates.size()));
 
-    if (numChannels == 0)
+    if (lines.getNumChannels() == 0)
         return;
 
-    startBlock();
-
-    for (int i = 0; i < (int) block.getNumSamples(); ++i)
+    computeDelays (lines.getNumSamples());
+    const auto startPosition = writePosition;
+    forChannelPairs (lines.getNumChannels(), [&] (size_t first, auto numChannels)
     {
-        startSample (i);
+        writePosition = processChannels<decltype (numChannels)::value> (lines, first, startPosition);
+    });
+    lines.multiplyBy (amp);
+}
 
-        for (size_t channel = 0; channel < numChannels; ++channel)
-        {
-            auto& sample = block.getChannelPointer (channel)[i];
-            sample = processSample (channel, sample);
-        }
+void DelayLine::computeDelays (size_t numSamples) noexcept
+{
+    if (timeModSource == nullptr)
+    {
+        std::fill (delayPerSample.begin(), delayPerSample.begin() + (long) numSamples, delayInSamples);
+        return;
     }
 
-    snapToZero();
-}
+    const auto* source = timeModSource;
+    auto* delays = delayPerSample.data();
 
-void DelayLine::snapToZero() noexcept
-{
-    for (auto& state : dampingStates)
-        snapStateToZero (state);
-}
-
-size_t DelayLine::channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept
-{
-    return juce::jmin (block.getNumChannels(), (size_t) memory.getNumChannels());
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto delay = delayInSamples + modulationReachInSamples * (finiteOrZero (source[i]) * timeModDepth);
+        delays[i] = delay < 1.0f ? 1.0f : (delay > longestDelayInSamples ? longestDelayInSamples : delay);
+    }
 }
 
 float DelayLine::modulatedFeedback() const noexcept
@@ -137,4 +151,19 @@ float DelayLine::modulatedFeedback() const noexcept
 
     const auto modulation = feedbackModDepth * finiteOrZero (feedbackModSource[0]) * 0.5f;
     return juce::jlimit (0.0f, 1.0f, feedback + modulation);
+}
+
+double DelayLine::ringSeconds (double delaySeconds, float feedbackProportion) noexcept
+{
+    if (feedbackProportion >= 1.0f)
+        return std::numeric_limits<double>::infinity();
+
+    if (feedbackProportion <= 0.0f)
+        return delaySeconds;
+
+    // The first echo comes back as loud as it went in; echo n has passed the feedback
+    // n - 1 times.
+    const auto audibleEchoes = 1.0 + std::floor (std::log (inaudibleGain) / std::log ((double) feedbackProportion));
+    const auto seconds = audibleEchoes * delaySeconds;
+    return seconds <= longestRingSeconds ? seconds : std::numeric_limits<double>::infinity();
 }

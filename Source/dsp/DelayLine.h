@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelPairs.h"
 #include "DecibelGain.h"
 #include "FiniteSamples.h"
 
@@ -7,20 +8,6 @@
 
 #include <array>
 #include <vector>
-
-// The modulation sources a delay line can follow, in the order of the source choices.
-enum class ModSource
-{
-    none,
-    envelope1,
-    envelope1Invert,
-    envelope2,
-    envelope2Invert,
-    lfo1,
-    lfo1Invert,
-    lfo2,
-    lfo2Invert
-};
 
 // One echo unit. Per channel a circular memory is read at a fractional, per-sample
 // delay; the read is heard (through a smoothed output gain), and its damped, fed-back
@@ -35,98 +22,129 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // The sources point at this block's first sample of a modulation channel, or are null.
-    void setModulation (const float* timeSource, float timeDepth,
-                        const float* feedbackSource, float feedbackDepth) noexcept;
+    // Silence in the memory, every channel writing from its start, the damping cleared
+    // and the output gain at its target.
+    void reset() noexcept;
+
+    // A new time holds from the next block's first sample, without a ramp.
     void setTimeMs (float ms) noexcept;
-    void setFeedback (float newFeedback) noexcept;
+    void setFeedbackPercent (float percent) noexcept;
     void setDampingHz (float hz) noexcept;
     void setAmpDecibels (float decibels) noexcept;
 
-    // Processes the block in place: each channel's input is replaced by what the line
-    // makes of it.
+    // A source is this block's values of a modulation channel, or null for none. At full
+    // depth a time source of 1 lengthens the delay by half the memory; a feedback source
+    // adds half its first value to the feedback, for the whole block.
+    void setTimeModulation (const float* source, float depthPercent) noexcept;
+    void setFeedbackModulation (const float* source, float depthPercent) noexcept;
+
+    // Each channel's input is replaced by what the line makes of it. A channel the block
+    // lacks keeps its memory as it was.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    // The same, sample by sample, for callers that run several lines in one loop:
-    // startBlock, then for every sample i of the block startSample (i) and processSample
-    // on each channel, then snapToZero.
-    void startBlock() noexcept
-    {
-        blockFeedback = modulatedFeedback();
-        memoryChannels = memory.getArrayOfWritePointers();
-    }
-
-    // The delay and the output gain of sample i, which all channels share; the gain
-    // moves one step along its ramp.
-    forcedinline void startSample (int i) noexcept
-    {
-        currentDelayInSamples = modulatedDelayAt (i);
-        currentGain = amp.getNextValue();
-    }
-
-    // One sample of one channel: the echo is read the sample's delay behind the write
-    // position, between two memory points; its damped copy times the feedback, plus
-    // the input, is saturated and written; the echo is heard, times the output gain. The
-    // echo is always finite; the input is made finite, so NaN and infinities never
-    // reach the saturator's table.
-    forcedinline float processSample (size_t channel, float input) noexcept
-    {
-        auto* samples = memoryChannels[channel];
-        auto& writePosition = writePositions[channel];
-        const auto echo = readBehind (samples, writePosition, currentDelayInSamples);
-        const auto damped = damp (dampingStates[channel], echo);
-        write (samples, writePosition, saturate (damped * blockFeedback + finiteOrZero (input)));
-        writePosition = writePosition + 1 < memoryLengthInSamples ? writePosition + 1 : 0;
-        return echo * currentGain;
-    }
-
-    // Damping states that have decayed to within 1e-8 of zero become zero, so that they
-    // never turn denormal; once per block, after its last sample.
-    void snapToZero() noexcept;
-
-    // The channels of a block that the line runs: those its memory has.
-    size_t channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept;
+    // How long the echoes of a line ring on after its input stops, until they have
+    // fallen below -90 dB: an echo every delay, each pass around the loop scaling it by
+    // the feedback at most (damping and saturation only take more away). Infinite when
+    // they never fall that far: at full feedback, or when that would take over an hour.
+    static double ringSeconds (double delaySeconds, float feedbackProportion) noexcept;
 
 private:
-    // The delay of sample i: the set time, moved by the time modulation, which at full
-    // depth and a source value of 1 lengthens it by half the memory.
-    float modulatedDelayAt (int i) const noexcept
+    // Where an echo lies in the memory: the point before it and the fraction of the way
+    // to the next point.
+    struct ReadPosition
     {
-        auto delay = delayInSamples;
+        int point;
+        float fraction;
+    };
 
-        if (timeModSource != nullptr)
-            delay = delay + modulationReachInSamples * (finiteOrZero (timeModSource[i]) * timeModDepth);
+    struct DampingCoefficients
+    {
+        // The first-order low-pass, in the framework's transposed direct form II.
+        float apply (float& state, float echo) const noexcept
+        {
+            const auto damped = echo * b0 + state;
+            state = echo * b1 - damped * a1;
+            return damped;
+        }
 
-        return juce::jlimit (1.0f, longestDelayInSamples, delay);
+        float b0 = 1.0f;
+        float b1 = 0.0f;
+        float a1 = 0.0f;
+    };
+
+    // The channels [first, first + numChannels) of the block side by side in one loop,
+    // from the write position given; their damping states are held in locals for the
+    // block. Gives the write position after the block.
+    template <size_t numChannels>
+    int processChannels (const juce::dsp::AudioBlock<float>& block, size_t first, int startPosition) noexcept
+    {
+        std::array<float*, numChannels> io {}, samples {};
+        std::array<float, numChannels> states {};
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            io[c] = block.getChannelPointer (first + c);
+            samples[c] = memory.getWritePointer ((int) (first + c));
+            states[c] = dampingStates[first + c];
+        }
+
+        const auto damping = dampingCoefficients;
+        const auto blockFeedback = modulatedFeedback();
+        const auto* delays = delayPerSample.data();
+        auto position = startPosition;
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            const auto read = readPositionBehind (position, delays[i]);
+
+            for (size_t c = 0; c < numChannels; ++c)
+            {
+                const auto echo = readAt (samples[c], read);
+                const auto damped = damping.apply (states[c], echo);
+                write (samples[c], position, saturate (damped * blockFeedback + finiteOrZero (io[c][i])));
+                io[c][i] = echo;
+            }
+
+            position = position + 1 < memoryLengthInSamples ? position + 1 : 0;
+        }
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            dampingStates[first + c] = states[c];
+            snapStateToZero (dampingStates[first + c]);
+        }
+
+        return position;
     }
 
-    // Linear interpolation between the two memory points around the read position. The
-    // delay lies within 1 .. length - 1, so the position wraps at most once, from below 0;
-    // rounding can carry a position just below 0 up to exactly the length, where the
-    // guard samples read the start of the memory, as the wrap to 0 would.
-    float readBehind (const float* samples, int writePosition, float samplesBehind) const noexcept
+    // The delay of each sample of the block, which all channels share: the set time,
+    // moved by the time modulation and kept within 1 .. length - 1.
+    void computeDelays (size_t numSamples) noexcept;
+
+    float modulatedFeedback() const noexcept;
+
+    // The delay lies within 1 .. length - 1, so the position wraps at most once, from
+    // below 0; rounding can carry a position just below 0 up to exactly the length, where
+    // the guard samples read the start of the memory, as the wrap to 0 would.
+    ReadPosition readPositionBehind (int position, float samplesBehind) const noexcept
     {
-        auto readPosition = (float) writePosition - samplesBehind;
+        auto readPosition = (float) position - samplesBehind;
 
         if (readPosition < 0.0f)
             readPosition += (float) memoryLengthInSamples;
 
         const auto point = (int) readPosition;
-        const auto fraction = readPosition - (float) point;
-        return fraction * samples[point + 1] + (1.0f - fraction) * samples[point];
+        return { point, readPosition - (float) point };
     }
 
-    // The first-order low-pass of a channel, in the framework's transposed direct form II.
-    float damp (float& state, float echo) const noexcept
+    // Linear interpolation between the two memory points around the read position.
+    static float readAt (const float* samples, ReadPosition read) noexcept
     {
-        const auto damped = echo * dampingCoefficients.b0 + state;
-        state = echo * dampingCoefficients.b1 - damped * dampingCoefficients.a1;
-        return damped;
+        return read.fraction * samples[read.point + 1] + (1.0f - read.fraction) * samples[read.point];
     }
 
-    // tanh over -5..5 from a table of 1024 points, as the framework's LookupTableTransform
-    // reads it: the value limited to the range, scaled to a table index and read by
-    // linear interpolation between the two neighbouring points.
+    // tanh over -5..5 from a 1024-point table, read as the framework's LookupTableTransform
+    // reads it.
     float saturate (float value) const noexcept
     {
         const auto limited = std::min (std::max (value, -saturatorLimit), saturatorLimit);
@@ -138,28 +156,19 @@ private:
 
     // Every sample is written twice near the start of the memory: the guard samples
     // after its end repeat its first two, so interpolation never has to wrap.
-    void write (float* samples, int writePosition, float value) const noexcept
+    void write (float* samples, int position, float value) const noexcept
     {
-        samples[writePosition] = value;
+        samples[position] = value;
 
-        if (writePosition < guardSamples)
-            samples[memoryLengthInSamples + writePosition] = value;
+        if (position < guardSamples)
+            samples[memoryLengthInSamples + position] = value;
     }
-
-    float modulatedFeedback() const noexcept;
 
     static constexpr int guardSamples = 2;
     static constexpr float saturatorLimit = 5.0f;
     static constexpr size_t saturatorPoints = 1024;
     static constexpr float saturatorScaler = (float) (saturatorPoints - 1) / (saturatorLimit - -saturatorLimit);
     static constexpr float saturatorOffset = saturatorLimit * saturatorScaler;
-
-    struct DampingCoefficients
-    {
-        float b0 = 1.0f;
-        float b1 = 0.0f;
-        float a1 = 0.0f;
-    };
 
     const float* timeModSource = nullptr;
     float timeModDepth = 0.0f;
@@ -171,19 +180,16 @@ private:
 
     // Per channel, memoryLengthInSamples samples and the guard samples.
     juce::AudioBuffer<float> memory;
-
-    // The memory's channels, looked up once per block rather than once per sample.
-    float* const* memoryChannels = nullptr;
-
     int memoryLengthInSamples = 2;
     float longestDelayInSamples = 1.0f;
     float modulationReachInSamples = 0.0f;
 
-    // As the last setTimeMs set it; a new time holds from the next block's first sample,
-    // without a ramp.
     float delayInSamples = 441.0f;
+    std::vector<float> delayPerSample;
     float feedback = 0.0f;
-    std::vector<int> writePositions;
+
+    // A line's channels always run together, so one write position serves them all.
+    int writePosition = 0;
 
     // One first-order low-pass state per channel; all channels share the coefficients,
     // which are only redesigned when the corner or the sample rate changes.
@@ -195,10 +201,4 @@ private:
     std::array<float, saturatorPoints + 1> saturator {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amp;
     DecibelGain ampDecibels;
-
-    // The feedback of the current block (its modulation included), and the delay and
-    // the output gain of the current sample.
-    float blockFeedback = 0.0f;
-    float currentDelayInSamples = 441.0f;
-    float currentGain = 0.0f;
 };

@@ -1,8 +1,29 @@
 #include "DelayRouter.h"
 
-DelayRouter::DelayRouter (DelayLine& first, DelayLine& second) noexcept
-    : delay1 (&first), delay2 (&second)
+void DelayRouter::setMaxDelaySeconds (float seconds) noexcept
 {
+    for (auto& delayLine : lines)
+        delayLine.setMaxDelaySeconds (seconds);
+}
+
+void DelayRouter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto& delayLine : lines)
+        delayLine.prepare (spec);
+
+    firstCopy.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+    secondCopy.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+}
+
+void DelayRouter::reset() noexcept
+{
+    for (auto& delayLine : lines)
+        delayLine.reset();
+}
+
+DelayLine& DelayRouter::line (size_t index) noexcept
+{
+    return lines[index];
 }
 
 void DelayRouter::setMode (int newMode) noexcept
@@ -10,34 +31,99 @@ void DelayRouter::setMode (int newMode) noexcept
     mode = newMode;
 }
 
-void DelayRouter::process (juce::AudioBuffer<float>& wet, int numSamples) noexcept
+void DelayRouter::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto numChannels = channelsOf (juce::dsp::AudioBlock<float> (wet));
-    auto* const* channels = wet.getArrayOfWritePointers();
+    const auto& block = context.getOutputBlock();
+    const auto wet = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) firstCopy.getNumChannels()));
+    auto& line1 = lines[0];
+    auto& line2 = lines[1];
 
-    withMix ([&] (auto mix)
+    switch (mode)
     {
-        startBlock();
-
-        for (int i = 0; i < numSamples; ++i)
+        case (int) MixMode::parallel:
         {
-            startSample (i);
-
-            for (size_t channel = 0; channel < numChannels; ++channel)
-                channels[channel][i] = mix (channel, channels[channel][i]);
+            const auto first = run (line1, copyInto (firstCopy, wet));
+            const auto second = run (line2, copyInto (secondCopy, wet));
+            wet.replaceWithSumOf (first, second).multiplyBy (0.5f);
+            break;
         }
 
-        finishBlock();
-    });
+        case (int) MixMode::serial:
+            run (line2, run (line1, wet));
+            break;
+
+        case (int) MixMode::reverseSerial:
+            run (line1, run (line2, wet));
+            break;
+
+        case (int) MixMode::solo1:
+            run (line2, copyInto (secondCopy, wet));
+            run (line1, wet);
+            break;
+
+        case (int) MixMode::solo2:
+            run (line1, copyInto (firstCopy, wet));
+            run (line2, wet);
+            break;
+
+        case (int) MixMode::stereoSplit:
+            split (line1, line2, wet);
+            break;
+
+        case (int) MixMode::reverseStereoSplit:
+            split (line2, line1, wet);
+            break;
+
+        default:
+            break;
+    }
 }
 
-void DelayRouter::finishBlock() noexcept
+double DelayRouter::tailSeconds (int mode, double firstRingSeconds, double secondRingSeconds) noexcept
 {
-    delay1->snapToZero();
-    delay2->snapToZero();
+    switch (mode)
+    {
+        case (int) MixMode::parallel:
+        case (int) MixMode::stereoSplit:
+        case (int) MixMode::reverseStereoSplit:
+            return juce::jmax (firstRingSeconds, secondRingSeconds);
+
+        case (int) MixMode::serial:
+        case (int) MixMode::reverseSerial:
+            return firstRingSeconds + secondRingSeconds;
+
+        case (int) MixMode::solo1:
+            return firstRingSeconds;
+
+        case (int) MixMode::solo2:
+            return secondRingSeconds;
+
+        default:
+            return 0.0;
+    }
 }
 
-size_t DelayRouter::channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept
+DelayRouter::Block DelayRouter::run (DelayLine& line, Block block) noexcept
 {
-    return juce::jmin (delay1->channelsOf (block), delay2->channelsOf (block));
+    line.process (juce::dsp::ProcessContextReplacing<float> (block));
+    return block;
+}
+
+DelayRouter::Block DelayRouter::copyInto (juce::AudioBuffer<float>& scratch, const Block& wet) noexcept
+{
+    const auto copy = Block (scratch).getSubsetChannelBlock (0, wet.getNumChannels()).getSubBlock (0, wet.getNumSamples());
+    copy.copyFrom (wet);
+    return copy;
+}
+
+void DelayRouter::split (DelayLine& left, DelayLine& right, const Block& wet) noexcept
+{
+    const auto fromLeft = run (left, copyInto (firstCopy, wet));
+    const auto fromRight = run (right, copyInto (secondCopy, wet));
+
+    if (wet.getNumChannels() > 0)
+        wet.getSingleChannelBlock (0).copyFrom (fromLeft.getSingleChannelBlock (0));
+
+    if (wet.getNumChannels() > 1)
+        wet.getSingleChannelBlock (1).copyFrom (fromRight.getSingleChannelBlock (1));
 }

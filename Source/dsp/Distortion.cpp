@@ -1,10 +1,5 @@
 #include "Distortion.h"
 
-namespace
-{
-    constexpr float highPassHz = 5.0f;
-}
-
 Distortion::Distortion()
     : driveRanges { juce::NormalisableRange<float> (1.0f, 2.0f, 0.001f, 1.0f),
                     juce::NormalisableRange<float> (1.0f, 9.0f, 0.01f, 0.5f),
@@ -15,41 +10,55 @@ Distortion::Distortion()
     chains[(size_t) DistortionType::foldover].bias = 0.2f;
 }
 
-void Distortion::prepare (double sampleRate, int, int numChannels)
+void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
 {
     for (auto& chain : chains)
-        chain.highPass.prepare (sampleRate, highPassHz, numChannels);
+        chain.highPass.prepare (spec);
 }
 
-void Distortion::setTypeAndDrive (int newType, float newDrive) noexcept
+void Distortion::reset() noexcept
+{
+    for (auto& chain : chains)
+        chain.highPass.reset();
+}
+
+void Distortion::setType (int newType) noexcept
 {
     type = juce::jlimit (0, (int) chains.size() - 1, newType);
-    drive = newDrive;
-    preGain = driveRanges[(size_t) type].convertFrom0to1 (drive);
+    updatePreGain();
 }
 
-void Distortion::process (int newType, float newDrive, const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+void Distortion::setDrivePercent (float percent) noexcept
 {
-    setTypeAndDrive (newType, newDrive);
+    driveProportion = percent * 0.01f;
+    updatePreGain();
+}
+
+void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& chain = chains[(size_t) type];
     const auto& block = context.getOutputBlock();
+    auto shaped = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), chain.highPass.getNumChannels()));
 
-    for (size_t channel = 0; channel < channelsOf (block); ++channel)
+    switch ((DistortionType) type)
     {
-        auto* samples = block.getChannelPointer (channel);
+        case DistortionType::softClip:  shape (shaped, chain.bias, [] (float u) { return softClip (u); }); break;
+        case DistortionType::hardClip:  shape (shaped, chain.bias, [] (float u) { return hardClip (u); }); break;
+        case DistortionType::overdrive:
+            shapeWithin (shaped, chain.bias, fastcurves::tanhArgumentLimit,
+                         [] (float u) { return fastcurves::tanh (u); }, [] (float u) { return overdrive (u); });
+            break;
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] = processSample (channel, samples[i]);
+        case DistortionType::foldover:
+            shapeWithin (shaped, chain.bias, fastcurves::sineArgumentLimit,
+                         [] (float u) { return fastcurves::sine (u); }, [] (float u) { return foldover (u); });
+            break;
     }
 
-    snapToZero();
+    chain.highPass.process (context);
 }
 
-void Distortion::snapToZero() noexcept
+void Distortion::updatePreGain() noexcept
 {
-    chains[(size_t) type].highPass.snapToZero();
-}
-
-size_t Distortion::channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept
-{
-    return juce::jmin (block.getNumChannels(), chains[(size_t) type].highPass.getNumChannels());
+    preGain = driveRanges[(size_t) type].convertFrom0to1 (driveProportion);
 }

@@ -23,41 +23,33 @@ class Distortion
 public:
     Distortion();
 
-    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset() noexcept;
 
-    // Once per block: a type outside the list is limited to it; the drive is a
-    // proportion 0..1.
-    void setTypeAndDrive (int newType, float newDrive) noexcept;
+    // A type outside the list is limited to it.
+    void setType (int newType) noexcept;
 
-    // setTypeAndDrive, then the block in place.
-    void process (int newType, float newDrive, const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    // A new drive takes effect from the block's first sample, without a ramp.
+    void setDrivePercent (float percent) noexcept;
 
-    // One sample of one channel through the selected chain: pre-gain and offset, which
-    // have no ramp, the curve, and the chain's high-pass.
-    forcedinline float processSample (size_t channel, float sample) noexcept
-    {
-        auto& chain = chains[(size_t) type];
-        return chain.highPass.processSample (channel, shape (sample * preGain + chain.bias));
-    }
-
-    // The selected chain's high-pass states, once per block after its last sample.
-    void snapToZero() noexcept;
-
-    // The channels of a block that the stage runs: those it was prepared for.
-    size_t channelsOf (const juce::dsp::AudioBlock<float>& block) const noexcept;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
 private:
-    float shape (float u) const noexcept
-    {
-        switch ((DistortionType) type)
-        {
-            case DistortionType::softClip:  return softClip (u);
-            case DistortionType::hardClip:  return hardClip (u);
-            case DistortionType::overdrive: return overdrive (u);
-            case DistortionType::foldover:  return foldover (u);
-        }
+    using Block = juce::dsp::AudioBlock<float>;
 
-        return u;
+    // Every sample through the pre-gain, the offset and the curve.
+    template <typename Curve>
+    void shape (const Block& block, float bias, Curve curve) const noexcept
+    {
+        const auto gain = preGain;
+
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            auto* samples = block.getChannelPointer (channel);
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                samples[i] = curve (samples[i] * gain + bias);
+        }
     }
 
     static float softClip (float u) noexcept
@@ -73,8 +65,8 @@ private:
         return u > 1.0f ? 1.0f : u;
     }
 
-    // The series forms hold up to their argument limits; the library functions take
-    // over beyond them, and for NaN.
+    // The series forms of tanh and sin hold up to their argument limits; the library
+    // functions take over beyond them, and for NaN.
     static float overdrive (float u) noexcept
     {
         return std::abs (u) <= fastcurves::tanhArgumentLimit ? fastcurves::tanh (u) : std::tanh (u);
@@ -85,14 +77,45 @@ private:
         return std::abs (u) <= fastcurves::sineArgumentLimit ? fastcurves::sine (u) : std::sin (u);
     }
 
+    // A curve with a series form that holds up to an argument limit: a block whose every
+    // argument lies within it takes the series alone, in a loop the compiler vectorises;
+    // any other block takes the curve that checks each argument.
+    template <typename Series, typename Checked>
+    void shapeWithin (const Block& block, float bias, float limit, Series series, Checked checked) const noexcept
+    {
+        if (argumentsWithin (block, bias, limit))
+            shape (block, bias, series);
+        else
+            shape (block, bias, checked);
+    }
+
+    // Whether every curve argument of the block lies within the limit (NaN does not).
+    bool argumentsWithin (const Block& block, float bias, float limit) const noexcept
+    {
+        const auto gain = preGain;
+        auto beyond = 0;
+
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            const auto* samples = block.getChannelPointer (channel);
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                beyond += std::abs (samples[i] * gain + bias) <= limit ? 0 : 1;
+        }
+
+        return beyond == 0;
+    }
+
+    void updatePreGain() noexcept;
+
     struct Chain
     {
         float bias = 0.0f;
-        HighPassFilter highPass;
+        HighPassFilter highPass { 5.0f };
     };
 
     int type = (int) DistortionType::softClip;
-    float drive = 0.0f;
+    float driveProportion = 0.0f;
     float preGain = 1.0f;
     std::array<Chain, 4> chains;
     std::array<juce::NormalisableRange<float>, 4> driveRanges;

@@ -1,26 +1,47 @@
 #include "HighPassFilter.h"
 
-void HighPassFilter::prepare (double sampleRate, float cornerHz, int numChannels)
+HighPassFilter::HighPassFilter (float newCornerHz) noexcept
+    : cornerHz (newCornerHz)
 {
-    const auto raw = juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (sampleRate, (double) cornerHz, 0.70710677);
+}
+
+void HighPassFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto raw = juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (spec.sampleRate, (double) cornerHz, 0.70710677);
     b0 = raw[0] / raw[3];
     a1 = raw[4] / raw[3];
     a2 = raw[5] / raw[3];
     jassert (raw[1] / raw[3] == -2.0 * b0 && raw[2] / raw[3] == b0);
 
-    states.assign ((size_t) juce::jmax (0, numChannels), State {});
+    states.resize ((size_t) spec.numChannels);
+    reset();
 }
 
-void HighPassFilter::snapToZero() noexcept
+void HighPassFilter::reset() noexcept
 {
-    const auto settled = [] (double state)
+    std::fill (states.begin(), states.end(), State {});
+}
+
+void HighPassFilter::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    const auto filtered = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), states.size()));
+
+    forChannelPairs (filtered.getNumChannels(), [&] (size_t first, auto numChannels)
     {
-        const auto magnitude = std::abs (state);
-        return magnitude > 1.0e-8 && magnitude < 1.0e30 ? state : 0.0;
+        processChannels<decltype (numChannels)::value> (filtered, first);
+    });
+}
+
+HighPassFilter::State HighPassFilter::settled (State state) noexcept
+{
+    const auto settledValue = [] (double value)
+    {
+        const auto magnitude = std::abs (value);
+        return magnitude > 1.0e-8 && magnitude < 1.0e30 ? value : 0.0;
     };
 
-    for (auto& state : states)
-        state = { settled (state.first), settled (state.second) };
+    return { settledValue (state.first), settledValue (state.second) };
 }
 
 size_t HighPassFilter::getNumChannels() const noexcept

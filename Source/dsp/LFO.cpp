@@ -1,7 +1,5 @@
 #include "LFO.h"
 
-#include "ScratchLength.h"
-
 #include <array>
 
 namespace
@@ -75,41 +73,82 @@ LFO::LFO()
     }
 }
 
-void LFO::prepare (double newSampleRate, int maximumBlockSize)
+void LFO::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sourceBuffer.setSize (2, scratchLength (maximumBlockSize));
-    sourceBuffer.clear();
-    plainChannel = sourceBuffer.getWritePointer (0);
-    invertedChannel = sourceBuffer.getWritePointer (1);
-    sampleRate = (float) newSampleRate;
+    sourceBuffer.setSize (2, (int) spec.maximumBlockSize);
+    sampleRate = (float) spec.sampleRate;
     phaseIncrement = rateHz / sampleRate;
     resetGlide();
+    reset();
+}
+
+void LFO::reset() noexcept
+{
+    sourceBuffer.clear();
+    smoothRandom.setCurrentAndTargetValue (smoothRandom.getTargetValue());
     phase = 0.0f;
     lastPhase = 1.0f;
     heldRandom = 0.0f;
 }
 
-void LFO::setWaveAndRate (int newWave, float newRateHz) noexcept
+void LFO::setWave (int newWave) noexcept
 {
-    if (juce::isPositiveAndNotGreaterThan (newWave, (int) LFOWave::smoothRandom))
-        wave = newWave;
+    if (! juce::isPositiveAndNotGreaterThan (newWave, (int) LFOWave::smoothRandom) || newWave == wave)
+        return;
 
+    wave = newWave;
+    resetGlide();
+}
+
+void LFO::setRateHz (float newRateHz) noexcept
+{
     rateHz = newRateHz;
     phaseIncrement = rateHz / sampleRate;
-    resetGlide();
 }
 
 void LFO::process (int numSamples) noexcept
 {
     switch (wave)
     {
+        // "RANDOM" holds a new value for each cycle.
         case (int) LFOWave::random:
-            processWith (numSamples, [this] (float, bool cycleBegun) { return heldRandomAt (cycleBegun); });
-            break;
+        {
+            auto held = heldRandom;
+            processWith (numSamples, [&] (float, bool cycleBegun)
+            {
+                if (cycleBegun)
+                    held = nextRandomValue();
 
-        case (int) LFOWave::smoothRandom:
-            processWith (numSamples, [this] (float, bool cycleBegun) { return glidingRandomAt (cycleBegun); });
+                return held;
+            });
+            heldRandom = held;
             break;
+        }
+
+        // "SMOOTH RANDOM" glides from where it is to a new value for each cycle, in a
+        // straight line over one period at the rate of the moment the cycle begins.
+        case (int) LFOWave::smoothRandom:
+        {
+            auto held = heldRandom;
+            auto glide = smoothRandom;
+            const auto glideSamples = samplesPerCycle();
+            processWith (numSamples, [&] (float, bool cycleBegun)
+            {
+                if (cycleBegun)
+                {
+                    held = nextRandomValue();
+                    const auto from = glide.getCurrentValue();
+                    glide.reset (glideSamples);
+                    glide.setCurrentAndTargetValue (from);
+                    glide.setTargetValue (held);
+                }
+
+                return glide.getNextValue();
+            });
+            heldRandom = held;
+            smoothRandom = glide;
+            break;
+        }
 
         default:
             processWith (numSamples, [&table = tables[(size_t) wave]] (float samplePhase, bool) { return lookUp (table, samplePhase); });
@@ -127,9 +166,13 @@ float LFO::nextRandomValue() noexcept
     return random.nextFloat() * 2.0f - 1.0f;
 }
 
-// "SMOOTH RANDOM" glides to each new value over one cycle; every reset ends the glide
-// in progress at its target.
+// Ends the glide in progress at its target.
 void LFO::resetGlide() noexcept
 {
-    smoothRandom.reset ((int) (sampleRate / rateHz));
+    smoothRandom.reset (samplesPerCycle());
+}
+
+int LFO::samplesPerCycle() const noexcept
+{
+    return (int) (sampleRate / rateHz);
 }

@@ -2,7 +2,7 @@
 
 #include "SourceInversion.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
@@ -31,10 +31,17 @@ public:
 
     LFO();
 
-    void prepare (double sampleRate, int maximumBlockSize);
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // A wave index outside the wave list keeps the current wave.
-    void setWaveAndRate (int newWave, float rateHz) noexcept;
+    // The phase back to the start of a cycle, the source buffer silent, and the random
+    // waves drawing a new value on the next sample.
+    void reset() noexcept;
+
+    // A wave index outside the wave list keeps the current wave. A change of wave ends a
+    // "SMOOTH RANDOM" glide in progress at its target; a change of rate does not, and
+    // the next glide takes one period at the new rate.
+    void setWave (int newWave) noexcept;
+    void setRateHz (float newRateHz) noexcept;
 
     // The source buffer's first numSamples samples follow the wave: each sample's value
     // comes from the phase the sample starts at, then the phase moves on by the increment
@@ -54,55 +61,33 @@ private:
     template <typename ValueAt>
     void processWith (int numSamples, ValueAt valueAt) noexcept
     {
+        auto* plain = sourceBuffer.getWritePointer (0);
+        const auto increment = phaseIncrement;
         auto samplePhase = phase;
         auto previousPhase = lastPhase;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto value = valueAt (samplePhase, previousPhase > samplePhase);
+            plain[i] = valueAt (samplePhase, previousPhase > samplePhase);
             previousPhase = samplePhase;
-            samplePhase = advancedPhase (samplePhase);
-            plainChannel[i] = value;
-            invertedChannel[i] = invertedSourceValue (value);
+            samplePhase = advancedPhase (samplePhase, increment);
         }
 
         phase = samplePhase;
         lastPhase = previousPhase;
-    }
-
-    // "RANDOM" holds a new value for each cycle.
-    float heldRandomAt (bool cycleBegun) noexcept
-    {
-        if (cycleBegun)
-            heldRandom = nextRandomValue();
-
-        return heldRandom;
-    }
-
-    // "SMOOTH RANDOM" glides towards a new value for each cycle.
-    float glidingRandomAt (bool cycleBegun) noexcept
-    {
-        if (cycleBegun)
-        {
-            heldRandom = nextRandomValue();
-            smoothRandom.setTargetValue (heldRandom);
-        }
-
-        return smoothRandom.getNextValue();
+        invertSource (plain, sourceBuffer.getWritePointer (1), (size_t) numSamples);
     }
 
     // The phase runs through 0..1 once per cycle; a phase that reaches 1 drops back by 1.
-    float advancedPhase (float current) const noexcept
+    static float advancedPhase (float current, float increment) noexcept
     {
-        current += phaseIncrement;
+        current += increment;
         return current >= 1.0f ? current - 1.0f : current;
     }
 
-    // A phase (never negative) maps to the table index phase × points, read by linear
-    // interpolation between the two neighbouring points, as the framework's LookupTable
-    // reads one. Indices from the last point on all read the guard point, which repeats
-    // the last point, so limiting them to the last point reads the same values without
-    // leaving the table.
+    // A phase (never negative) read from a table as the framework's LookupTable reads it;
+    // the last point and the guard point after it hold the same value, so no index needs
+    // to go past the last point.
     static float lookUp (const std::array<float, tablePoints + 1>& table, float samplePhase) noexcept
     {
         const auto index = std::min (samplePhase * (float) tablePoints, (float) (tablePoints - 1));
@@ -113,10 +98,9 @@ private:
 
     float nextRandomValue() noexcept;
     void resetGlide() noexcept;
+    int samplesPerCycle() const noexcept;
 
     juce::AudioBuffer<float> sourceBuffer;
-    float* plainChannel = nullptr;
-    float* invertedChannel = nullptr;
     std::array<std::array<float, tablePoints + 1>, 5> tables {};
     float phase = 0.0f;
     float rateHz = 1.0f;

@@ -6,12 +6,22 @@ namespace
     constexpr float quarterTurn = 1.5707964f;
 }
 
-void MasterSection::prepare (double newSampleRate, int, int numChannels)
+void MasterSection::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    dryWet.reset (newSampleRate, rampSeconds);
-    setWeights (dryWet.getTargetValue());
-    gain.reset (newSampleRate, rampSeconds);
-    highPass.prepare (newSampleRate, highPassHz, numChannels);
+    dryWet.reset (spec.sampleRate, rampSeconds);
+    dryWeights.assign ((size_t) spec.maximumBlockSize, 0.0f);
+    wetWeights.assign ((size_t) spec.maximumBlockSize, 0.0f);
+    gain.reset (spec.sampleRate, rampSeconds);
+    highPass.prepare (spec);
+    reset();
+}
+
+void MasterSection::reset() noexcept
+{
+    dryWet.setCurrentAndTargetValue (dryWet.getTargetValue());
+    weights = weightsFor (dryWet.getTargetValue());
+    gain.setCurrentAndTargetValue (gain.getTargetValue());
+    highPass.reset();
 }
 
 void MasterSection::setGainDecibels (float decibels) noexcept
@@ -19,44 +29,53 @@ void MasterSection::setGainDecibels (float decibels) noexcept
     gain.setTargetValue (decibelGain.gainFor (decibels));
 }
 
-void MasterSection::setDryWet (float proportion) noexcept
+void MasterSection::setDryWetPercent (float percent) noexcept
 {
+    const auto proportion = percent * 0.01f;
     dryWet.setTargetValue (proportion);
 
     if (! dryWet.isSmoothing())
-        setWeights (proportion);
+        weights = weightsFor (proportion);
 }
 
-void MasterSection::process (juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet) noexcept
+void MasterSection::process (const juce::dsp::AudioBlock<float>& io, const juce::dsp::AudioBlock<float>& wet) noexcept
 {
-    const auto numChannels = channelsOf (io, wet);
+    const auto numChannels = juce::jmin (io.getNumChannels(), wet.getNumChannels(), highPass.getNumChannels());
+    auto mixed = wet.getSubsetChannelBlock (0, numChannels);
+    mixed.multiplyBy (gain);
+    highPass.process (juce::dsp::ProcessContextReplacing<float> (mixed));
+    computeWeights (io.getNumSamples());
 
-    for (int i = 0; i < io.getNumSamples(); ++i)
+    for (size_t channel = 0; channel < numChannels; ++channel)
     {
-        startSample();
+        auto* output = io.getChannelPointer (channel);
+        const auto* processed = wet.getChannelPointer (channel);
 
-        for (size_t channel = 0; channel < numChannels; ++channel)
-        {
-            auto& sample = io.getWritePointer ((int) channel)[i];
-            sample = processSample (channel, sample, wet.getSample ((int) channel, i));
-        }
+        for (size_t i = 0; i < io.getNumSamples(); ++i)
+            output[i] = dryWeights[i] * output[i] + wetWeights[i] * processed[i];
+    }
+}
+
+void MasterSection::computeWeights (size_t numSamples) noexcept
+{
+    auto ramp = dryWet;
+    auto current = weights;
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        if (ramp.isSmoothing())
+            current = weightsFor (ramp.getNextValue());
+
+        dryWeights[i] = current.dry;
+        wetWeights[i] = current.wet;
     }
 
-    snapToZero();
+    dryWet = ramp;
+    weights = current;
 }
 
-void MasterSection::snapToZero() noexcept
+MasterSection::Weights MasterSection::weightsFor (float proportion) noexcept
 {
-    highPass.snapToZero();
-}
-
-size_t MasterSection::channelsOf (const juce::AudioBuffer<float>& io, const juce::AudioBuffer<float>& wet) const noexcept
-{
-    return juce::jmin ((size_t) juce::jmin (io.getNumChannels(), wet.getNumChannels()), highPass.getNumChannels());
-}
-
-void MasterSection::setWeights (float proportion) noexcept
-{
-    dryWeight = juce::dsp::FastMathApproximations::cos (proportion * quarterTurn);
-    wetWeight = juce::dsp::FastMathApproximations::cos ((1.0f - proportion) * quarterTurn);
+    return { juce::dsp::FastMathApproximations::cos (proportion * quarterTurn),
+             juce::dsp::FastMathApproximations::cos ((1.0f - proportion) * quarterTurn) };
 }

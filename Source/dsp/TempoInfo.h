@@ -1,9 +1,7 @@
 #pragma once
 
-// What the tempo-synced LFO rates need to know about the stream: its sample rate and
-// the host's tempo.
+// What the tempo-synced LFO rates need to know about the stream: the host's tempo.
 struct TempoInfo
 {
-    double sampleRate = 44100.0;
     float bpm = 120.0f;
 };

@@ -7,6 +7,7 @@
 #include "FerrovexAudioProcessor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <functional>
@@ -212,11 +213,12 @@ namespace
 }
 
 // With a case name as argument ("default", "worst" or "denormal") only that case runs,
-// which is what a profiler wants to look at.
+// and with a block size after it only that block size: what a profiler wants to look at.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const std::string only = argc > 1 ? argv[1] : "";
+    const auto onlyBlockSize = argc > 2 ? std::atoi (argv[2]) : 0;
     const auto runs = [&only] (const char* name) { return only.empty() || only == name; };
     std::vector<Case> cases;
 
@@ -224,7 +226,8 @@ int main (int argc, char** argv)
                                           std::pair { "worst", Settings (heaviestSettings) } })
         if (runs (name))
             for (const auto blockSize : { 64, 256, 512 })
-                cases.push_back ({ name, settings, blockSize });
+                if (onlyBlockSize == 0 || onlyBlockSize == blockSize)
+                    cases.push_back ({ name, settings, blockSize });
 
     if (! cases.empty())
         report (cases);

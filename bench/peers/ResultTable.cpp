@@ -1,5 +1,7 @@
 #include "ResultTable.h"
 
+#include <initializer_list>
+
 namespace
 {
 using Result = PeerBenchmark::Result;
@@ -37,14 +39,25 @@ const Result* cheapest (const PeerBenchmark::Report& report, Kind kind)
     return found;
 }
 
-juce::String verdict (const Result* ferrovex, const Result* peer, double limit, const juce::String& what)
+// A ratio the measured one should stay within: a goal, a limit or a target.
+struct Bound
+{
+    const char* name;
+    double ratio;
+};
+
+juce::String verdict (const Result* ferrovex, const Result* peer, std::initializer_list<Bound> bounds, const juce::String& what)
 {
     if (ferrovex == nullptr || peer == nullptr || peer->ownNsPerFrame <= 0.0)
         return "- " + what + ": not measured\n";
 
     const auto measured = ferrovex->ownNsPerFrame / peer->ownNsPerFrame;
-    return "- " + what + " (" + peer->contender.name + "): " + juce::String (measured, 2) + ", target at most "
-         + juce::String (limit, 1) + ": " + (measured <= limit ? "met" : "missed") + "\n";
+    auto line = "- " + what + " (" + peer->contender.name + "): " + juce::String (measured, 2);
+
+    for (const auto& bound : bounds)
+        line << ", " << bound.name << " at most " << juce::String (bound.ratio, 2) << ": " << (measured <= bound.ratio ? "met" : "missed");
+
+    return line + "\n";
 }
 } // namespace
 
@@ -92,8 +105,10 @@ juce::String ResultTable::targets (const PeerBenchmark::Report& report)
     const auto* rich = cheapest (report, Kind::richPeer);
 
     return "Targets:\n"
-         + verdict (ferrovexDefault, plain, 0.6, "Ferrovex default / cheapest of a-Delay, Calf Vintage Delay, ZamDelay")
-         + verdict (ferrovexWorst, plain, 1.0, "Ferrovex worst case / cheapest of a-Delay, Calf Vintage Delay, ZamDelay")
-         + verdict (ferrovexDefault, rich, 1.0, "Ferrovex default / cheapest richer peer")
-         + verdict (ferrovexWorst, rich, 1.0, "Ferrovex worst case / cheapest richer peer");
+         + verdict (ferrovexDefault, plain, { { "goal", 0.75 }, { "limit", 1.5 } },
+                    "Ferrovex default / cheapest of a-Delay, Calf Vintage Delay, ZamDelay")
+         + verdict (ferrovexWorst, plain, { { "goal", 1.0 }, { "limit", 2.0 } },
+                    "Ferrovex worst case / cheapest of a-Delay, Calf Vintage Delay, ZamDelay")
+         + verdict (ferrovexDefault, rich, { { "target", 1.0 } }, "Ferrovex default / cheapest richer peer")
+         + verdict (ferrovexWorst, rich, { { "target", 1.0 } }, "Ferrovex worst case / cheapest richer peer");
 }

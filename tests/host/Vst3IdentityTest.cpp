@@ -4,6 +4,9 @@
 #include "PluginRunner.h"
 #include "Vst3Module.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 class Vst3Identity : public ::testing::Test
@@ -81,15 +84,24 @@ TEST_F (Vst3Identity, OffersOneProgramWithoutAName)
     EXPECT_EQ (programLists.front()[0], "");
 }
 
-TEST_F (Vst3Identity, ReportsNoTailEvenAtFullFeedback)
+// Hosts that honour tails (rendering with the tail, suspending plug-ins in silence) read
+// it from the VST3 as samples, or as an infinite tail.
+TEST_F (Vst3Identity, ReportsHowLongTheEchoesRing)
 {
-    ASSERT_TRUE (PluginHost::setParameters (*plugin, { { "delay1_feed", 1.0f }, { "delay2_feed", 1.0f } }));
-
     PluginRunner runner (*plugin, 44100.0, 512);
     runner.process (PluginRunner::silence (512));
 
+    // Both lines at 120 ms and 50 %: fifteen echoes above -90 dB, in whole samples.
+    EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), std::round (15 * 0.12 * 44100.0) / 44100.0);
+
+    ASSERT_TRUE (PluginHost::setParameters (*plugin, { { "mix_mode", 1.0f / 6.0f }, { "delay2_feed", 0.0f } }));
+    runner.process (PluginRunner::silence (512));
+    EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), std::round ((15 * 0.12 + 0.12) * 44100.0) / 44100.0);
+
+    ASSERT_TRUE (PluginHost::setParameters (*plugin, { { "delay1_feed", 1.0f } }));
+    runner.process (PluginRunner::silence (512));
     EXPECT_EQ (PluginHost::findParameter (*plugin, "delay1_feed")->getCurrentValueAsText(), "100.0");
-    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
 }
 
 //==============================================================================

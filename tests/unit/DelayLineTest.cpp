@@ -26,7 +26,7 @@ namespace
         void prepare (double rate, int numChannels = 2)
         {
             line.prepare ({ rate, (juce::uint32) maxBlock, (juce::uint32) numChannels });
-            line.setFeedback (0.0f);
+            line.setFeedbackPercent (0.0f);
             line.setDampingHz (juce::jmin (18000.0f, (float) rate * 0.45f));
         }
 
@@ -39,7 +39,8 @@ namespace
             for (int start = 0; start < signal.getNumSamples(); start += blockSize)
             {
                 const auto length = juce::jmin (blockSize, signal.getNumSamples() - start);
-                line.setModulation (timeSource, timeDepth, feedbackSource, feedbackDepth);
+                line.setTimeModulation (timeSource, timeDepthPercent);
+                line.setFeedbackModulation (feedbackSource, feedbackDepthPercent);
                 auto block = whole.getSubBlock ((size_t) start, (size_t) length);
                 line.process (juce::dsp::ProcessContextReplacing<float> (block));
             }
@@ -47,9 +48,9 @@ namespace
 
         DelayLine line;
         const float* timeSource = nullptr;
-        float timeDepth = 0.0f;
+        float timeDepthPercent = 0.0f;
         const float* feedbackSource = nullptr;
-        float feedbackDepth = 0.0f;
+        float feedbackDepthPercent = 0.0f;
     };
 
     // The indices of the samples that are audible. (A time in milliseconds rarely gives
@@ -160,7 +161,7 @@ TEST (DelayLine, dampingDarkensTheRepeatsButNeverTheFirstEcho)
     {
         TestLine test;
         test.line.setTimeMs (20.0f);
-        test.line.setFeedback (1.0f);
+        test.line.setFeedbackPercent (100.0f);
         test.line.setDampingHz (hz);
         auto signal = tone;
         test.render (signal);
@@ -182,7 +183,7 @@ TEST (DelayLine, fullFeedbackRecirculatesWithinTheSaturatorsBound)
 {
     TestLine test;
     test.line.setTimeMs (10.0f);
-    test.line.setFeedback (1.0f);
+    test.line.setFeedbackPercent (100.0f);
     auto signal = dsptest::makeBuffer (2, 441 * 40, [] (int, int i) { return i < 441 ? 4.0f * std::sin ((float) i * 0.3f) : 0.0f; });
     test.render (signal);
 
@@ -193,13 +194,13 @@ TEST (DelayLine, fullFeedbackRecirculatesWithinTheSaturatorsBound)
 struct TimeModulationCase
 {
     float sourceValue;
-    float depth;
+    float depthPercent;
     float delaySamples;
 };
 
 void PrintTo (const TimeModulationCase& testCase, std::ostream* os)
 {
-    *os << "source " << testCase.sourceValue << ", depth " << testCase.depth << ", delay " << testCase.delaySamples << " samples";
+    *os << "source " << testCase.sourceValue << ", depth " << testCase.depthPercent << " %" << ", delay " << testCase.delaySamples << " samples";
 }
 
 class DelayLineTimeModulation : public ::testing::TestWithParam<TimeModulationCase> {};
@@ -210,7 +211,7 @@ TEST_P (DelayLineTimeModulation, movesTheDelayByHalfTheMemoryAtFullScale)
     test.line.setTimeMs (10.0f);
     const std::vector<float> source ((size_t) maxBlock, GetParam().sourceValue);
     test.timeSource = source.data();
-    test.timeDepth = GetParam().depth;
+    test.timeDepthPercent = GetParam().depthPercent;
     auto signal = dsptest::makeImpulse (2, 88300, 1.0f);
     test.render (signal);
 
@@ -226,23 +227,24 @@ TEST_P (DelayLineTimeModulation, movesTheDelayByHalfTheMemoryAtFullScale)
 }
 
 INSTANTIATE_TEST_SUITE_P (EnvelopeLikeSources, DelayLineTimeModulation,
-                          ::testing::Values (TimeModulationCase { 1.0f, 1.0f, 441.0f + 44099.0f },
-                                             TimeModulationCase { 0.5f, 1.0f, 441.0f + 22049.5f },
-                                             TimeModulationCase { -1.0f, 1.0f, 1.0f },
-                                             TimeModulationCase { 4.0f, 1.0f, 88199.0f },
+                          ::testing::Values (TimeModulationCase { 1.0f, 100.0f, 441.0f + 44099.0f },
+                                             TimeModulationCase { 0.5f, 100.0f, 441.0f + 22049.5f },
+                                             TimeModulationCase { -1.0f, 100.0f, 1.0f },
+                                             TimeModulationCase { 4.0f, 100.0f, 88199.0f },
                                              TimeModulationCase { 1.0f, 0.0f, 441.0f }));
 
 struct FeedbackModulationCase
 {
-    float feedback;
+    float feedbackPercent;
     float firstSourceSample;
-    float depth;
-    float effectiveFeedback;
+    float depthPercent;
+    float effectiveFeedbackPercent;
 };
 
 void PrintTo (const FeedbackModulationCase& testCase, std::ostream* os)
 {
-    *os << "feedback " << testCase.feedback << ", source " << testCase.firstSourceSample << ", depth " << testCase.depth << ", effective " << testCase.effectiveFeedback;
+    *os << "feedback " << testCase.feedbackPercent << " %, source " << testCase.firstSourceSample << ", depth "
+        << testCase.depthPercent << " %, effective " << testCase.effectiveFeedbackPercent << " %";
 }
 
 class DelayLineFeedbackModulation : public ::testing::TestWithParam<FeedbackModulationCase> {};
@@ -258,10 +260,10 @@ TEST_P (DelayLineFeedbackModulation, takesTheSourcesFirstSampleForTheWholeBlock)
     for (auto* test : { &modulated, &reference })
         test->line.setTimeMs (0.25f);
 
-    modulated.line.setFeedback (GetParam().feedback);
+    modulated.line.setFeedbackPercent (GetParam().feedbackPercent);
     modulated.feedbackSource = source.data();
-    modulated.feedbackDepth = GetParam().depth;
-    reference.line.setFeedback (GetParam().effectiveFeedback);
+    modulated.feedbackDepthPercent = GetParam().depthPercent;
+    reference.line.setFeedbackPercent (GetParam().effectiveFeedbackPercent);
 
     auto signal = dsptest::makeImpulse (2, 1000, 1.0f);
     auto expected = signal;
@@ -275,10 +277,10 @@ TEST_P (DelayLineFeedbackModulation, takesTheSourcesFirstSampleForTheWholeBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P (LfoLikeSources, DelayLineFeedbackModulation,
-                          ::testing::Values (FeedbackModulationCase { 0.25f, 0.5f, 1.0f, 0.5f },
-                                             FeedbackModulationCase { 0.9f, 1.0f, 1.0f, 1.0f },
-                                             FeedbackModulationCase { 0.6f, -1.0f, 0.5f, 0.35f },
-                                             FeedbackModulationCase { 0.5f, 1.0f, 0.0f, 0.5f }));
+                          ::testing::Values (FeedbackModulationCase { 25.0f, 0.5f, 100.0f, 50.0f },
+                                             FeedbackModulationCase { 90.0f, 1.0f, 100.0f, 100.0f },
+                                             FeedbackModulationCase { 50.0f, -1.0f, 50.0f, 25.0f },
+                                             FeedbackModulationCase { 50.0f, 1.0f, 0.0f, 50.0f }));
 
 TEST (DelayLine, prepareAtALowerRateStartsAnEmptyShorterMemory)
 {
@@ -316,7 +318,7 @@ TEST_P (DelayLineDampingAtNyquist, keepsEchoesDecaying)
 {
     TestLine test (GetParam().sampleRate);
     test.line.setTimeMs (5.0f);
-    test.line.setFeedback (0.5f);
+    test.line.setFeedbackPercent (50.0f);
     test.line.setDampingHz (GetParam().dampingHz);
     auto signal = dsptest::makeImpulse (2, (int) GetParam().sampleRate, 1.0f);
     test.render (signal);
@@ -359,11 +361,11 @@ TEST (DelayLine, treatsNonFiniteInputAndSourcesAsSilence)
     {
         TestLine test;
         test.line.setTimeMs (3.0f);
-        test.line.setFeedback (0.9f);
+        test.line.setFeedbackPercent (90.0f);
         test.timeSource = timeModulation.data();
-        test.timeDepth = 0.01f;
+        test.timeDepthPercent = 1.0f;
         test.feedbackSource = feedbackModulation.data();
-        test.feedbackDepth = 1.0f;
+        test.feedbackDepthPercent = 100.0f;
         test.render (input, 256);
     };
 
@@ -379,7 +381,7 @@ TEST (DelayLine, absurdlyLargeInputSaturatesLikeAnyLoudSample)
 {
     TestLine test;
     test.line.setTimeMs (1.0f);
-    test.line.setFeedback (1.0f);
+    test.line.setFeedbackPercent (100.0f);
     auto signal = dsptest::makeBuffer (2, 2048, [] (int, int i) { return i == 0 ? 1.0e30f : (i == 1 ? -3.0e38f : 0.0f); });
     test.render (signal);
 
@@ -397,7 +399,6 @@ public:
         : length (juce::jmax (2, (int) ((float) rate * 2.0f))),
           rateAsFloat ((float) rate),
           memory ((size_t) numChannels, std::vector<float> ((size_t) length, 0.0f)),
-          writePositions ((size_t) numChannels, 0),
           filters ((size_t) numChannels),
           saturator ([] (float x) { return std::tanh (x); }, -5.0f, 5.0f, 1024)
     {
@@ -406,11 +407,11 @@ public:
         amp.prepare ({ rate, (juce::uint32) maxBlock, (juce::uint32) numChannels });
     }
 
-    void set (float ms, float newFeedback, float dampingHz, float ampDb)
+    void set (float ms, float feedbackPercent, float dampingHz, float ampDb)
     {
         const auto samples = ms * 0.001f * rateAsFloat;
         delayTime = samples < 1.0f ? 1.0f : juce::jmin (samples, (float) (length - 1));
-        feedback = newFeedback;
+        feedback = proportion (feedbackPercent);
         const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (rateAsFloat, dampingHz);
 
         for (auto& filter : filters)
@@ -419,9 +420,15 @@ public:
         amp.setGainDecibels (ampDb);
     }
 
-    void process (Block block, const float* timeSource, float timeDepth, const float* feedbackSource, float feedbackDepth)
+    // Percentages become proportions limited to 0..1.
+    static float proportion (float percent) { return juce::jlimit (0.0f, 1.0f, percent * 0.01f); }
+
+    void process (Block block, const float* timeSource, float timeDepthPercent, const float* feedbackSource,
+                  float feedbackDepthPercent)
     {
         const auto n = (int) block.getNumSamples();
+        const auto timeDepth = proportion (timeDepthPercent);
+        const auto feedbackDepth = proportion (feedbackDepthPercent);
         std::vector<float> delays ((size_t) n);
 
         for (int i = 0; i < n; ++i)
@@ -439,11 +446,14 @@ public:
         if (feedbackSource != nullptr)
             fb = juce::jlimit (0.0f, 1.0f, feedback + feedbackDepth * feedbackSource[0] * 0.5f);
 
+        // The channels share one write position; a channel the block lacks keeps its memory.
+        const auto blockStart = writePosition;
+
         for (size_t j = 0; j < block.getNumChannels(); ++j)
         {
             auto* x = block.getChannelPointer (j);
             auto& mem = memory[j];
-            auto w = writePositions[j];
+            auto w = blockStart;
 
             for (int i = 0; i < n; ++i)
             {
@@ -469,7 +479,7 @@ public:
             }
 
             filters[j].snapToZero();
-            writePositions[j] = w;
+            writePosition = w;
         }
 
         amp.process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -479,7 +489,7 @@ private:
     int length;
     float rateAsFloat;
     std::vector<std::vector<float>> memory;
-    std::vector<int> writePositions;
+    int writePosition = 0;
     std::vector<juce::dsp::IIR::Filter<float>> filters;
     juce::dsp::LookupTableTransform<float> saturator;
     juce::dsp::Gain<float> amp;
@@ -490,9 +500,9 @@ private:
 TEST (DelayLine, givesTheSamplesOfTheSampleBySampleAlgorithm)
 {
     // Random settings per block: short and long delays (down to one sample, where the
-    // line must fall back to single-sample steps), modulation, feedback, damping, gain
-    // ramps, block lengths, and blocks on one channel only, which separates the two
-    // channels' write positions.
+    // echo reads what the same block wrote), modulation, feedback, damping, gain ramps,
+    // block lengths, and blocks on one channel only, which leave the other channel's
+    // memory as it was.
     juce::Random random (20240611);
     TestLine test;
     ReferenceDelayLine reference (sampleRate, 2);
@@ -502,11 +512,11 @@ TEST (DelayLine, givesTheSamplesOfTheSampleBySampleAlgorithm)
     for (int blockIndex = 0; blockIndex < 600; ++blockIndex)
     {
         const auto ms = random.nextBool() ? random.nextFloat() * 3.0f : random.nextFloat() * 2000.0f;
-        const auto feedback = random.nextFloat();
+        const auto feedbackPercent = random.nextFloat() * 100.0f;
         const auto dampingHz = 100.0f + random.nextFloat() * 17900.0f;
         const auto ampDb = -24.0f + random.nextFloat() * 30.0f;
-        const auto timeDepth = random.nextBool() ? random.nextFloat() : 0.0f;
-        const auto feedbackDepth = random.nextFloat();
+        const auto timeDepthPercent = random.nextBool() ? random.nextFloat() * 100.0f : 0.0f;
+        const auto feedbackDepthPercent = random.nextFloat() * 100.0f;
         const auto rate = random.nextFloat() * 0.01f;
 
         for (int i = 0; i < maxBlock; ++i)
@@ -517,22 +527,23 @@ TEST (DelayLine, givesTheSamplesOfTheSampleBySampleAlgorithm)
 
         const auto numSamples = 1 + random.nextInt (maxBlock);
         const auto numChannels = random.nextInt (10) == 0 ? 1 : 2;
-        const auto* timeInput = timeDepth > 0.0f ? timeSource.data() : nullptr;
+        const auto* timeInput = timeDepthPercent > 0.0f ? timeSource.data() : nullptr;
         const auto* feedbackInput = random.nextBool() ? feedbackSource.data() : nullptr;
 
-        test.line.setModulation (timeInput, timeDepth, feedbackInput, feedbackDepth);
+        test.line.setTimeModulation (timeInput, timeDepthPercent);
+        test.line.setFeedbackModulation (feedbackInput, feedbackDepthPercent);
         test.line.setTimeMs (ms);
-        test.line.setFeedback (feedback);
+        test.line.setFeedbackPercent (feedbackPercent);
         test.line.setDampingHz (dampingHz);
         test.line.setAmpDecibels (ampDb);
-        reference.set (ms, feedback, dampingHz, ampDb);
+        reference.set (ms, feedbackPercent, dampingHz, ampDb);
 
         auto actual = input;
         auto expected = input;
         auto actualBlock = Block (actual).getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) numSamples);
         auto expectedBlock = Block (expected).getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) numSamples);
         test.line.process (juce::dsp::ProcessContextReplacing<float> (actualBlock));
-        reference.process (expectedBlock, timeInput, timeDepth, feedbackInput, feedbackDepth);
+        reference.process (expectedBlock, timeInput, timeDepthPercent, feedbackInput, feedbackDepthPercent);
 
         for (int channel = 0; channel < numChannels; ++channel)
             for (int i = 0; i < numSamples; ++i)

@@ -37,16 +37,18 @@ namespace
         return type == DistortionType::overdrive ? 0.4 : (type == DistortionType::foldover ? 0.2 : 0.0);
     }
 
-    juce::AudioBuffer<float> distort (int type, float drive, juce::AudioBuffer<float> signal, int blockSize = 512)
+    juce::AudioBuffer<float> distort (int type, float drivePercent, juce::AudioBuffer<float> signal, int blockSize = 512)
     {
         Distortion distortion;
-        distortion.prepare (sampleRate, blockSize, signal.getNumChannels());
+        distortion.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) signal.getNumChannels() });
         juce::dsp::AudioBlock<float> whole (signal);
 
         for (int start = 0; start < signal.getNumSamples(); start += blockSize)
         {
             auto block = whole.getSubBlock ((size_t) start, (size_t) juce::jmin (blockSize, signal.getNumSamples() - start));
-            distortion.process (type, drive, juce::dsp::ProcessContextReplacing<float> (block));
+            distortion.setType (type);
+            distortion.setDrivePercent (drivePercent);
+            distortion.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
 
         return signal;
@@ -56,22 +58,22 @@ namespace
 struct PreGainCase
 {
     DistortionType type;
-    float drive;
+    float drivePercent;
     double preGain;
 };
 
 void PrintTo (const PreGainCase& testCase, std::ostream* os)
 {
-    *os << "type " << (int) testCase.type << ", drive " << testCase.drive << ", pre-gain " << testCase.preGain;
+    *os << "type " << (int) testCase.type << ", drive " << testCase.drivePercent << " %" << ", pre-gain " << testCase.preGain;
 }
 
 class DistortionPreGain : public ::testing::TestWithParam<PreGainCase> {};
 
 TEST_P (DistortionPreGain, followsTheDriveRangeOfTheType)
 {
-    const auto [type, drive, preGain] = GetParam();
+    const auto [type, drivePercent, preGain] = GetParam();
     const auto x = 0.01f;
-    const auto output = distort ((int) type, drive, dsptest::makeBuffer (2, 1, [x] (int, int) { return x; }));
+    const auto output = distort ((int) type, drivePercent, dsptest::makeBuffer (2, 1, [x] (int, int) { return x; }));
 
     const auto expected = highPassGain() * curve (type, preGain * x + bias (type));
     EXPECT_NEAR (output.getSample (0, 0), expected, 1.0e-6 * std::abs (expected) + 1.0e-9);
@@ -83,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P (TypesAndDrives, DistortionPreGain,
                                              PreGainCase { DistortionType::hardClip, 0.0f, 1.0 },
                                              PreGainCase { DistortionType::overdrive, 0.0f, 1.0 },
                                              PreGainCase { DistortionType::foldover, 0.0f, 1.0 },
-                                             PreGainCase { DistortionType::softClip, 0.5f, 1.5 },
-                                             PreGainCase { DistortionType::hardClip, 0.5f, 3.0 },
-                                             PreGainCase { DistortionType::overdrive, 0.5f, 5.75 },
-                                             PreGainCase { DistortionType::foldover, 0.5f, 5.75 },
-                                             PreGainCase { DistortionType::softClip, 1.0f, 2.0 },
-                                             PreGainCase { DistortionType::hardClip, 1.0f, 9.0 },
-                                             PreGainCase { DistortionType::overdrive, 1.0f, 20.0 },
-                                             PreGainCase { DistortionType::foldover, 1.0f, 20.0 }));
+                                             PreGainCase { DistortionType::softClip, 50.0f, 1.5 },
+                                             PreGainCase { DistortionType::hardClip, 50.0f, 3.0 },
+                                             PreGainCase { DistortionType::overdrive, 50.0f, 5.75 },
+                                             PreGainCase { DistortionType::foldover, 50.0f, 5.75 },
+                                             PreGainCase { DistortionType::softClip, 100.0f, 2.0 },
+                                             PreGainCase { DistortionType::hardClip, 100.0f, 9.0 },
+                                             PreGainCase { DistortionType::overdrive, 100.0f, 20.0 },
+                                             PreGainCase { DistortionType::foldover, 100.0f, 20.0 }));
 
 struct SilenceCase
 {
@@ -109,7 +111,7 @@ TEST_P (DistortionSilence, givesSilenceOrAnOffsetTheHighPassRemoves)
 {
     juce::AudioBuffer<float> silence (2, 44100);
     silence.clear();
-    const auto result = distort ((int) GetParam().type, 1.0f, silence);
+    const auto result = distort ((int) GetParam().type, 100.0f, silence);
 
     EXPECT_NEAR (result.getSample (0, 0), highPassGain() * GetParam().restingOutput, 5.0e-6);
     // Below -60 dB after half a second; single precision leaves the 5 Hz filter a
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P (Types, DistortionSilence,
 TEST (Distortion, hardClipAtFullDriveSquaresAFullScaleSine)
 {
     const auto sine = dsptest::makeBuffer (2, 44100, [] (int, int i) { return std::sin ((float) i * 0.0712f); });
-    const auto output = distort ((int) DistortionType::hardClip, 1.0f, sine);
+    const auto output = distort ((int) DistortionType::hardClip, 100.0f, sine);
 
     auto flat = 0;
 
@@ -147,7 +149,7 @@ TEST (Distortion, softClipCurveIsTheCubicWithinFloatRounding)
     for (int step = -120; step <= 120; ++step)
     {
         const auto x = (float) step / 100.0f;
-        const auto output = distort ((int) DistortionType::softClip, 1.0f, dsptest::makeBuffer (1, 1, [x] (int, int) { return x; }));
+        const auto output = distort ((int) DistortionType::softClip, 100.0f, dsptest::makeBuffer (1, 1, [x] (int, int) { return x; }));
         const auto u = 2.0f * x;
         const auto expected = gain * (u - std::pow (u, 3.0f) / 6.0f);
         EXPECT_NEAR (output.getSample (0, 0), expected, 4.0f * std::numeric_limits<float>::epsilon() * std::abs (expected)) << "x = " << x;
@@ -164,7 +166,7 @@ TEST_P (DistortionAfterBadInput, isFiniteAgainFromTheNextBlock)
     signal.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
     signal.setSample (1, 200, std::numeric_limits<float>::infinity());
     signal.setSample (0, 300, 1.0e30f);
-    const auto output = distort ((int) GetParam(), 1.0f, signal);
+    const auto output = distort ((int) GetParam(), 100.0f, signal);
 
     EXPECT_TRUE (dsptest::allFinite (output, 512, 512));
     EXPECT_LT (output.getMagnitude (512, 512), 100.0f);
@@ -190,8 +192,8 @@ class DistortionTypeOutsideTheList : public ::testing::TestWithParam<OutsideType
 TEST_P (DistortionTypeOutsideTheList, isLimitedToTheNearestType)
 {
     const auto noise = dsptest::makeNoise (2, 2048, 0.7f, 4);
-    const auto output = distort (GetParam().type, 0.6f, noise);
-    const auto expected = distort ((int) GetParam().limitedTo, 0.6f, noise);
+    const auto output = distort (GetParam().type, 60.0f, noise);
+    const auto expected = distort ((int) GetParam().limitedTo, 60.0f, noise);
 
     for (int i = 0; i < noise.getNumSamples(); ++i)
         ASSERT_EQ (output.getSample (1, i), expected.getSample (1, i));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 #include <utility>
 
 namespace
@@ -19,7 +20,7 @@ namespace
         TestLfo (int waveIndex, float rateHz, int blockSize = 512)
             : wave (waveIndex), rate (rateHz), block (blockSize)
         {
-            lfo.prepare (sampleRate, blockSize);
+            lfo.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         }
 
         // Renders the wave (channel 0) and its inversion (channel 1), setting wave and
@@ -31,7 +32,8 @@ namespace
             for (int start = 0; start < numSamples; start += block)
             {
                 const auto length = juce::jmin (block, numSamples - start);
-                lfo.setWaveAndRate (wave, rate);
+                lfo.setWave (wave);
+                lfo.setRateHz (rate);
                 lfo.process (length);
 
                 for (int channel = 0; channel < 2; ++channel)
@@ -117,35 +119,57 @@ TEST (LFO, randomHoldsOneValuePerCycleAndDiffersBetweenInstances)
     EXPECT_NE (a.getSample (0, 0), b.getSample (0, 0));
 }
 
-TEST (LFO, smoothRandomGlidesPartlyThenStepsAtTheNextBlock)
+namespace
 {
-    // 0.5 Hz: a cycle of 88200 samples, and the glide towards each new value is set to
-    // last that long, but the next block's settings end it.
-    TestLfo test ((int) LFOWave::smoothRandom, 0.5f);
-    const auto output = test.render (88200 + 2048);
+    // At this rate a cycle lasts exactly 2048 samples.
+    constexpr float rateOf2048Samples = 44100.0f / 2048.0f;
 
-    const auto firstValue = output.getSample (0, 600);
-    EXPECT_NEAR (output.getSample (0, 511), firstValue * 512.0f / 88200.0f, 1.0e-6f);
+    // The largest step a glide can make: from -1 to 1 over a period.
+    float steepestGlideStep (float periodSamples) { return 2.0f / periodSamples * 1.001f; }
+}
 
-    // The second cycle begins where the output first leaves the first value (about
-    // sample 88200; the summed phase steps carry a little rounding).
-    auto secondCycle = 512;
+TEST (LFO, smoothRandomGlidesInAStraightLineOverEachPeriodWhateverTheBlockSize)
+{
+    TestLfo inSmallBlocks ((int) LFOWave::smoothRandom, rateOf2048Samples, 32);
+    TestLfo inLargeBlocks ((int) LFOWave::smoothRandom, rateOf2048Samples, 1024);
+    inSmallBlocks.lfo.seedRandom (7);
+    inLargeBlocks.lfo.seedRandom (7);
+    const auto small = inSmallBlocks.render (6 * 2048);
+    const auto large = inLargeBlocks.render (6 * 2048);
 
-    while (output.getSample (0, secondCycle) == firstValue)
-        ++secondCycle;
+    for (int i = 0; i < small.getNumSamples(); ++i)
+        ASSERT_EQ (small.getSample (0, i), large.getSample (0, i)) << "sample " << i;
 
-    EXPECT_NEAR (secondCycle, 88200, 200);
+    // Within a cycle every step is the same (but for the ramp's float rounding), and none is
+    // steeper than a glide across the whole range.
+    for (int cycle = 0; cycle < 6; ++cycle)
+    {
+        const auto first = cycle * 2048;
+        const auto step = small.getSample (0, first + 1) - small.getSample (0, first);
 
-    const auto nextBlock = (secondCycle / 512 + 1) * 512;
-    const auto secondValue = output.getSample (0, nextBlock);
-    // (The glide adds its steps in single precision, so allow for their rounding.)
-    const auto maximumMove = std::abs (secondValue - firstValue) * (float) (nextBlock - secondCycle) / 88200.0f;
+        for (int i = first + 1; i < first + 2048; ++i)
+        {
+            const auto difference = small.getSample (0, i) - small.getSample (0, i - 1);
+            ASSERT_NEAR (difference, step, 1.0e-4f) << "sample " << i;
+            ASSERT_LE (std::abs (difference), steepestGlideStep (2048.0f)) << "sample " << i;
+        }
+    }
 
-    for (int i = secondCycle; i < nextBlock; ++i)
-        EXPECT_LE (std::abs (output.getSample (0, i) - firstValue), maximumMove * 1.01f + 1.0e-5f);
+    EXPECT_NE (small.getSample (0, 2047), small.getSample (0, 4095));
+}
 
-    for (int i = nextBlock; i < nextBlock + 512; ++i)
-        ASSERT_EQ (output.getSample (0, i), secondValue);
+TEST (LFO, smoothRandomChangesRateWithoutAStep)
+{
+    TestLfo test ((int) LFOWave::smoothRandom, rateOf2048Samples, 256);
+    const auto before = test.render (3000);
+    test.rate = 2.0f * rateOf2048Samples;
+    const auto after = test.render (3000);
+
+    std::vector<float> output (before.getReadPointer (0), before.getReadPointer (0) + 3000);
+    output.insert (output.end(), after.getReadPointer (0), after.getReadPointer (0) + 3000);
+
+    for (size_t i = 1; i < output.size(); ++i)
+        ASSERT_LE (std::abs (output[i] - output[i - 1]), steepestGlideStep (1024.0f)) << "sample " << i;
 }
 
 TEST (LFO, switchedToRandomMidCycleHoldsTheLastValueUntilTheNextCycle)

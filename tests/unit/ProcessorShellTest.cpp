@@ -7,7 +7,7 @@ TEST (ProcessorShell, answersTheHostsFixedQuestions)
     FerrovexAudioProcessor processor;
 
     EXPECT_EQ (processor.getName(), "Ferrovex");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_GT (processor.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());

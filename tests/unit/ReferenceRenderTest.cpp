@@ -111,8 +111,8 @@ namespace
         if (referenceCase.hostBpm > 0.0)
             processor.setPlayHead (&playHead);
 
-        processor.lfos[0].seedRandom (1);
-        processor.lfos[1].seedRandom (2);
+        processor.signalPath.getLfo (0).seedRandom (1);
+        processor.signalPath.getLfo (1).seedRandom (2);
         processor.setPlayConfigDetails (2, 2, referenceCase.caseSampleRate, referenceCase.caseMaximumBlock);
         apply (processor, referenceCase.settings);
         processor.prepareToPlay (referenceCase.caseSampleRate, referenceCase.caseMaximumBlock);
@@ -262,9 +262,9 @@ namespace
             { "randomWaves", wavesOnBothLfos (5.0f), {}, 0.0, {
               { { 1, 0xa2542ca0f2f34553ull }, { 64, 0x8527cd187686be3eull }, { 256, 0xedcea84c4bd38cf8ull }, { 4096, 0xeb136ae9f1fe6e6cull } } } },
             { "smoothRandomWaves", wavesOnBothLfos (6.0f), {}, 0.0, {
-              { { 1, 0x0263fe7726f328cdull }, { 64, 0x7979575bcd4d4aa9ull }, { 256, 0x283d93ab69c0a509ull }, { 4096, 0xea6e1a28ef4227e4ull } } } },
+              { { 1, 0x1b33c3b41e0b5a5full }, { 64, 0x42bf196c22a42058ull }, { 256, 0x13a81ddd6f7c054full }, { 4096, 0xa3f7db6a975eee32ull } } } },
             { "syncedLfos", syncedLfos(), {}, 137.0, {
-              { { 1, 0xb138f60ccece3922ull }, { 64, 0x6c6b16daa127a3aeull }, { 256, 0xc0de459350a27dd5ull }, { 4096, 0x4e99136f5661499cull } } } },
+              { { 1, 0xa4a91ec6f2c02191ull }, { 64, 0x75cfb327f964a449ull }, { 256, 0xed144bdd7a3ccf91ull }, { 4096, 0xb0184582d532c4d0ull } } } },
             { "automatedHalfway", distinctLinesIn (1.0f), automation, 0.0, {
               { { 1, 0x08f358432f95fc69ull }, { 64, 0xb5fd6600c470e9c3ull }, { 256, 0x5456e9c23df91df8ull }, { 4096, 0xdf280c69c7bd3e08ull } } } },
             { "lowSampleRate", atLowRate(), {}, 0.0, {

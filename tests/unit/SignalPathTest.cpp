@@ -1,6 +1,5 @@
 #include "DspTestSupport.h"
-#include "dsp/DelayRouter.h"
-#include "dsp/MasterSection.h"
+#include "dsp/SignalPath.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +17,27 @@ namespace
 
     struct LineSettings
     {
-        float ms, feedback, dampingHz, ampDb;
+        float ms, feedbackPercent, dampingHz, ampDb;
     };
 
-    constexpr LineSettings firstSettings { 3.0f, 0.4f, 9000.0f, -2.0f };
-    constexpr LineSettings secondSettings { 7.5f, 0.6f, 3000.0f, 1.0f };
+    constexpr LineSettings firstSettings { 3.0f, 40.0f, 9000.0f, -2.0f };
+    constexpr LineSettings secondSettings { 7.5f, 60.0f, 3000.0f, 1.0f };
+    const juce::dsp::ProcessSpec stereoSpec { sampleRate, (juce::uint32) maxBlock, 2 };
 
     void configure (DelayLine& line, const LineSettings& settings)
     {
+        line.setTimeMs (settings.ms);
+        line.setFeedbackPercent (settings.feedbackPercent);
+        line.setDampingHz (settings.dampingHz);
+    }
+
+    // The amp is set before the prepare, so that it holds from the first sample.
+    void prepareAlone (DelayLine& line, const LineSettings& settings)
+    {
         line.setMaxDelaySeconds (2.0f);
         line.setAmpDecibels (settings.ampDb);
-        line.prepare ({ sampleRate, (juce::uint32) maxBlock, 2 });
-        line.setTimeMs (settings.ms);
-        line.setFeedback (settings.feedback);
-        line.setDampingHz (settings.dampingHz);
+        line.prepare (stereoSpec);
+        configure (line, settings);
     }
 
     void run (DelayLine& line, juce::AudioBuffer<float>& signal)
@@ -46,21 +52,26 @@ namespace
     {
         explicit RouterRig (const LineSettings& second = secondSettings)
         {
-            configure (delay1, firstSettings);
-            configure (delay2, second);
-            configure (reference1, firstSettings);
-            configure (reference2, second);
+            router.setMaxDelaySeconds (2.0f);
+            router.line (0).setAmpDecibels (firstSettings.ampDb);
+            router.line (1).setAmpDecibels (second.ampDb);
+            router.prepare (stereoSpec);
+            configure (router.line (0), firstSettings);
+            configure (router.line (1), second);
+            prepareAlone (reference1, firstSettings);
+            prepareAlone (reference2, second);
         }
 
         juce::AudioBuffer<float> route (int mode, juce::AudioBuffer<float> signal)
         {
+            Block block (signal);
             router.setMode (mode);
-            router.process (signal, signal.getNumSamples());
+            router.process (juce::dsp::ProcessContextReplacing<float> (block));
             return signal;
         }
 
-        DelayLine delay1, delay2, reference1, reference2;
-        DelayRouter router { delay1, delay2 };
+        DelayRouter router;
+        DelayLine reference1, reference2;
     };
 
     void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
@@ -182,13 +193,13 @@ namespace
         MasterRig()
         {
             master.setGainDecibels (0.0f);
-            master.prepare (sampleRate, 4096, 2);
+            master.prepare ({ sampleRate, 4096, 2 });
         }
 
         // The dry input is io; the wet signal is wet.
         juce::AudioBuffer<float> mix (juce::AudioBuffer<float> io, juce::AudioBuffer<float> wet)
         {
-            master.process (io, wet);
+            master.process (Block (io), Block (wet));
             return io;
         }
 
@@ -204,7 +215,7 @@ namespace
 TEST (MasterSection, dryWetAtZeroPassesTheInput)
 {
     MasterRig rig;
-    rig.master.setDryWet (0.0f);
+    rig.master.setDryWetPercent (0.0f);
     const auto dry = dsptest::makeNoise (2, 4096, 0.9f, 1);
     const auto output = rig.mix (dry, dsptest::makeNoise (2, 4096, 0.9f, 2));
 
@@ -220,7 +231,7 @@ TEST (MasterSection, dryWetChangeRampsLinearlyOverSixtyMilliseconds)
     silentWet.clear();
     const auto ones = dsptest::makeBuffer (2, 4096, [] (int, int) { return 1.0f; });
 
-    rig.master.setDryWet (1.0f);
+    rig.master.setDryWetPercent (100.0f);
     const auto output = rig.mix (ones, silentWet);
 
     // floor (0.06 × 44100) = 2646 steps of 1/2646 from 0 to 1 (summed in single
@@ -318,7 +329,7 @@ TEST_P (SignalPathTempo, comesFromThePlayHeadAndNeverFallsBelowOneBeatPerMinute)
     // "1 BAR" at that tempo: one sine cycle per bar of four beats.
     const auto hz = GetParam().expectedBpm / 240.0f;
     const auto phaseAtLastSample = (float) (maxBlock - 1) * hz / (float) sampleRate;
-    EXPECT_NEAR (rig.processor.lfos[0].getSourceBuffer().getSample (0, maxBlock - 1),
+    EXPECT_NEAR (rig.processor.signalPath.getLfo (0).getSourceBuffer().getSample (0, maxBlock - 1),
                  std::sin (juce::MathConstants<float>::twoPi * phaseAtLastSample), 1.0e-4f);
     rig.processor.setPlayHead (nullptr);
 }
@@ -359,6 +370,27 @@ TEST (SignalPath, blocksLongerThanPreparedAreRenderedLikeSeveralBlocks)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ (once.getSample (channel, i), inPieces.getSample (channel, i));
 }
+
+class SignalPathWithoutChannels : public ::testing::TestWithParam<int> {};
+
+// A host may play blocks before it has set a channel layout: the path is then prepared for
+// no channels and leaves the buffer as it is, in every mix mode.
+TEST_P (SignalPathWithoutChannels, leavesTheBufferAsItIs)
+{
+    FerrovexAudioProcessor processor;
+    dsptest::setParameter (processor, mix_mode, (float) GetParam());
+    processor.prepareToPlay (sampleRate, maxBlock);
+    const auto input = dsptest::makeNoise (2, maxBlock, 0.5f, 25);
+    auto output = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (output, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < maxBlock; ++i)
+            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i));
+}
+
+INSTANTIATE_TEST_SUITE_P (MixModes, SignalPathWithoutChannels, ::testing::Range (0, 7));
 
 struct BadInputCase
 {
@@ -412,171 +444,67 @@ INSTANTIATE_TEST_SUITE_P (ModesTypesAndValues, SignalPathBadInput,
                                              BadInputCase { 6, 3, 1.0e30f },
                                              BadInputCase { 3, 0, 3.0e38f }));
 
-namespace
+struct TailCase
 {
-    // The signal path composed of the classes' own block process calls, one class after
-    // the other in the order of the block's steps, with the settings the processor would
-    // give them from its parameters.
-    struct ComposedPath
-    {
-        ComposedPath()
-        {
-            for (auto* line : { &delay1, &delay2 })
-                line->setMaxDelaySeconds (2.0f);
-        }
+    const char* name;
+    std::vector<std::pair<ParameterIndex, float>> settings;
+    double seconds;
+};
 
-        void prepare (double rate, int maximumBlockSize)
-        {
-            delay1.prepare ({ rate, (juce::uint32) maximumBlockSize, 2 });
-            delay2.prepare ({ rate, (juce::uint32) maximumBlockSize, 2 });
-            distortion.prepare (rate, maximumBlockSize, 2);
-            master.prepare (rate, maximumBlockSize, 2);
-            wet.setSize (2, maximumBlockSize);
+void PrintTo (const TailCase& tailCase, std::ostream* os) { *os << tailCase.name; }
 
-            for (auto& envelope : envelopes)
-                envelope.prepare (rate, maximumBlockSize, 2);
+class SignalPathTail : public ::testing::TestWithParam<TailCase> {};
 
-            for (auto& lfo : lfos)
-                lfo.prepare (rate, maximumBlockSize);
-        }
-
-        const float* channelOf (int choice) const
-        {
-            if (choice >= 1 && choice <= 4)
-                return envelopes[(size_t) (choice - 1) / 2].getSourceBuffer().getReadPointer ((choice - 1) % 2);
-
-            if (choice >= 5 && choice <= 8)
-                return lfos[(size_t) (choice - 5) / 2].getSourceBuffer().getReadPointer ((choice - 5) % 2);
-
-            return nullptr;
-        }
-
-        void process (juce::AudioBuffer<float>& io, const std::vector<float>& value, float bpm)
-        {
-            const auto n = io.getNumSamples();
-            const auto at = [&value] (ParameterIndex index) { return value[(size_t) index]; };
-            const auto proportion = [] (float percent) { return juce::jlimit (0.0f, 1.0f, percent * 0.01f); };
-
-            for (int channel = 0; channel < 2; ++channel)
-                wet.copyFrom (channel, 0, io, channel, 0, n);
-
-            const std::array<std::array<ParameterIndex, 3>, 2> envelopeIds { { { env1_sens, env1_attack, env1_release },
-                                                                              { env2_sens, env2_attack, env2_release } } };
-
-            for (size_t k = 0; k < 2; ++k)
-            {
-                const auto rate = envelopes[k].getSampleRate();
-                envelopes[k].setParameters (juce::Decibels::decibelsToGain (at (envelopeIds[k][0])),
-                                            rate * at (envelopeIds[k][1]) * 0.001f, rate * at (envelopeIds[k][2]) * 0.001f);
-                envelopes[k].process (io, n);
-            }
-
-            const std::array<std::array<ParameterIndex, 4>, 2> lfoIds { { { lfo1_rate, lfo1_sync, lfo1_synced_rate, lfo1_wave },
-                                                                         { lfo2_rate, lfo2_sync, lfo2_synced_rate, lfo2_wave } } };
-
-            for (size_t k = 0; k < 2; ++k)
-            {
-                const auto& [rate, sync, syncedRate, wave] = lfoIds[k];
-                lfos[k].setWaveAndRate (juce::roundToInt (at (wave)),
-                                        at (sync) > 0.5f ? syncedRateHz (juce::roundToInt (at (syncedRate)), bpm) : at (rate));
-                lfos[k].process (n);
-            }
-
-            for (size_t k = 0; k < 2; ++k)
-            {
-                auto& line = k == 0 ? delay1 : delay2;
-                const auto& ids = delayLineParameters[k];
-                line.setModulation (channelOf (juce::roundToInt (at (ids.timeModSource))), proportion (at (ids.timeModDepth)),
-                                    channelOf (juce::roundToInt (at (ids.feedbackModSource))), proportion (at (ids.feedbackModDepth)));
-                line.setTimeMs (at (ids.time));
-                line.setFeedback (proportion (at (ids.feedback)));
-                line.setDampingHz (at (ids.damping));
-                line.setAmpDecibels (at (ids.amp));
-            }
-
-            router.setMode (juce::roundToInt (at (mix_mode)));
-            router.process (wet, n);
-
-            auto wetBlock = juce::dsp::AudioBlock<float> (wet).getSubBlock (0, (size_t) n);
-            distortion.process (juce::roundToInt (at (distortion_type)), at (distortion_drive) * 0.01f,
-                                juce::dsp::ProcessContextReplacing<float> (wetBlock));
-
-            master.setGainDecibels (at (master_amp));
-            master.setDryWet (at (master_dry_wet) * 0.01f);
-            master.process (io, wet);
-        }
-
-        std::array<EnvelopeFollower, 2> envelopes;
-        std::array<LFO, 2> lfos;
-        DelayLine delay1, delay2;
-        DelayRouter router { delay1, delay2 };
-        Distortion distortion;
-        MasterSection master;
-        juce::AudioBuffer<float> wet;
-    };
-}
-
-class SignalPathComposition : public ::testing::TestWithParam<int> {};
-
-// The processor runs the classes sample by sample in one loop; its output must be, bit for
-// bit, what their block process calls give one after the other. Each block sets every
-// parameter at random (the mix mode excepted), so every distortion type, wave, modulation
-// source and ramp is met, at block lengths from 1 up to the prepared maximum.
-TEST_P (SignalPathComposition, equalsTheClassesBlockProcessesOneAfterTheOther)
+// Echo n of a line comes n delays after the input and has passed the feedback n - 1
+// times: at 50 % the fifteenth is the last above -90 dB.
+TEST_P (SignalPathTail, lastsUntilTheEchoesFallBelowMinus90Decibels)
 {
-    constexpr double rate = 48000.0;
-    constexpr int longestBlock = 300;
-    constexpr float bpm = 133.0f;
-    const auto mode = GetParam();
-
     FerrovexAudioProcessor processor;
-    dsptest::TestPlayHead playHead;
-    playHead.bpm = bpm;
-    processor.setPlayHead (&playHead);
-    processor.setPlayConfigDetails (2, 2, rate, longestBlock);
-    processor.prepareToPlay (rate, longestBlock);
 
-    ComposedPath composed;
-    composed.prepare (rate, longestBlock);
+    for (const auto& [index, value] : GetParam().settings)
+        dsptest::setParameter (processor, index, value);
 
-    for (size_t k = 0; k < 2; ++k)
-    {
-        processor.lfos[k].seedRandom (11 + (juce::int64) k);
-        composed.lfos[k].seedRandom (11 + (juce::int64) k);
-    }
-
-    juce::Random random (40 + mode);
-    juce::MidiBuffer midi;
-    std::vector<float> values ((size_t) numParameters);
-
-    for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->setValueNotifyingHost (random.nextFloat());
-
-        dsptest::setParameter (processor, mix_mode, (float) mode);
-
-        // Short delays in some blocks, so that lines also read what the same block wrote.
-        if (random.nextInt (3) == 0)
-            for (const auto& line : delayLineParameters)
-                dsptest::setParameter (processor, line.time, 1.0f + random.nextFloat() * 4.0f);
-
-        for (int index = 0; index < numParameters; ++index)
-            values[(size_t) index] = processor.parameterValues[(size_t) index]->load();
-
-        const auto length = 1 + random.nextInt (longestBlock);
-        const auto input = dsptest::makeNoise (2, length, 0.8f, 1000 + blockIndex);
-        auto fromProcessor = input, fromClasses = input;
-        processor.processBlock (fromProcessor, midi);
-        composed.process (fromClasses, values, bpm);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < length; ++i)
-                ASSERT_EQ (fromProcessor.getSample (channel, i), fromClasses.getSample (channel, i))
-                    << "block " << blockIndex << ", channel " << channel << ", sample " << i;
-    }
-
-    processor.setPlayHead (nullptr);
+    if (std::isinf (GetParam().seconds))
+        EXPECT_EQ (processor.getTailLengthSeconds(), std::numeric_limits<double>::infinity());
+    else
+        EXPECT_NEAR (processor.getTailLengthSeconds(), GetParam().seconds, 1.0e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P (MixModes, SignalPathComposition, ::testing::Range (0, 7));
+INSTANTIATE_TEST_SUITE_P (
+    Settings, SignalPathTail,
+    ::testing::Values (
+        TailCase { "defaults", {}, 15 * 0.12 },
+        TailCase { "oneEchoWithoutFeedback", { { delay1_feed, 0.0f }, { delay2_feed, 0.0f }, { delay1_time, 300.0f }, { delay2_time, 200.0f } }, 0.3 },
+        TailCase { "seriesRingOneAfterTheOther", { { mix_mode, 1.0f }, { delay1_time, 250.0f }, { delay2_time, 100.0f }, { delay2_feed, 0.0f } }, 15 * 0.25 + 0.1 },
+        TailCase { "soloTwoHearsLineTwoAlone", { { mix_mode, 4.0f }, { delay1_time, 2000.0f }, { delay1_feed, 90.0f }, { delay2_time, 100.0f } }, 15 * 0.1 },
+        TailCase { "splitTakesTheLongerLine", { { mix_mode, 6.0f }, { delay1_time, 400.0f }, { delay1_feed, 0.0f } }, 15 * 0.12 },
+        TailCase { "timeModulationLengthensTheDelay", { { delay1_time, 100.0f }, { delay1_feed, 0.0f }, { delay2_feed, 0.0f },
+                                                      { delay1_time_mod_src, (float) ModSource::lfo1 }, { delay1_time_mod_depth, 50.0f } }, 0.6 },
+        TailCase { "depthWithoutASourceChangesNothing", { { delay1_time_mod_depth, 100.0f }, { delay1_feed_mod_depth, 100.0f } }, 15 * 0.12 },
+        TailCase { "feedbackModulationRaisesTheFeedback", { { delay1_time, 400.0f }, { delay2_feed, 0.0f },
+                                                          { delay1_feed_mod_src, (float) ModSource::envelope1Invert }, { delay1_feed_mod_depth, 50.0f } }, 37 * 0.4 },
+        TailCase { "highFeedbackRingsLong", { { delay1_time, 250.0f }, { delay1_feed, 95.0f }, { delay2_feed, 0.0f } }, 203 * 0.25 },
+        TailCase { "fullFeedbackNeverFalls", { { delay2_feed, 100.0f } }, std::numeric_limits<double>::infinity() },
+        TailCase { "modulationToFullFeedbackNeverFalls", { { delay1_feed, 80.0f }, { delay1_feed_mod_src, (float) ModSource::lfo2 },
+                                                         { delay1_feed_mod_depth, 40.0f } }, std::numeric_limits<double>::infinity() },
+        TailCase { "overAnHourCountsAsNever", { { delay1_time, 2000.0f }, { delay1_feed, 99.9f } }, std::numeric_limits<double>::infinity() }),
+    [] (const ::testing::TestParamInfo<TailCase>& tailCase) { return std::string (tailCase.param.name); });
+
+TEST (SignalPath, echoesAreBelowMinus90DecibelsOnceTheTailIsOver)
+{
+    ProcessorRig rig;
+    dsptest::setParameter (rig.processor, delay1_time, 20.0f);
+    dsptest::setParameter (rig.processor, delay2_time, 20.0f);
+    dsptest::setParameter (rig.processor, master_dry_wet, 100.0f);
+    rig.prepare();
+
+    // Past the gain ramps, one full-scale click, then silence.
+    rig.render (dsptest::makeNoise (2, 44100, 0.0f, 1));
+    const auto click = rig.render (dsptest::makeImpulse (2, 44100, 1.0f));
+    const auto tailSamples = (int) std::ceil (rig.processor.getTailLengthSeconds() * sampleRate);
+
+    // The last audible echo comes at the end of the tail; the next would be inaudible.
+    ASSERT_EQ (tailSamples, (int) std::ceil (15 * 0.02 * sampleRate));
+    EXPECT_GT (click.getMagnitude (0, tailSamples / 2), 1.0e-3f);
+    EXPECT_LT (click.getMagnitude (tailSamples + 2, click.getNumSamples() - tailSamples - 2), std::pow (10.0f, -90.0f / 20.0f));
+}

@@ -1,5 +1,5 @@
 #include "DspTestSupport.h"
-#include "dsp/EnvelopeFollower.h"
+#include "dsp/EnvelopeFollowers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,49 +10,58 @@ namespace
 {
     constexpr double sampleRate = 44100.0;
 
+    // Follower 0 of the pair with the given settings; follower 1 keeps its defaults.
     struct TestFollower
     {
-        TestFollower (float sensitivityGain, float attackMs, float releaseMs)
+        TestFollower (float sensitivityDb, float attackMs, float releaseMs)
         {
-            follower.prepare (sampleRate, 4096, 2);
-            set (sensitivityGain, attackMs, releaseMs);
+            followers.prepare ({ sampleRate, 512, 2 });
+            set (0, sensitivityDb, attackMs, releaseMs);
         }
 
-        void set (float sensitivityGain, float attackMs, float releaseMs)
+        void set (size_t follower, float sensitivityDb, float attackMs, float releaseMs)
         {
-            const auto rate = follower.getSampleRate();
-            follower.setParameters (sensitivityGain, rate * attackMs * 0.001f, rate * releaseMs * 0.001f);
+            followers.setSensitivityDecibels (follower, sensitivityDb);
+            followers.setAttackMs (follower, attackMs);
+            followers.setReleaseMs (follower, releaseMs);
         }
 
-        // Follows the signal; returns the envelope (channel 0) and its inversion (channel 1).
-        juce::AudioBuffer<float> follow (const juce::AudioBuffer<float>& dry)
+        // Follows the signal in blocks of 512; returns a follower's envelope (channel 0)
+        // and its inversion (channel 1).
+        juce::AudioBuffer<float> follow (const juce::AudioBuffer<float>& dry, size_t follower = 0)
         {
-            juce::AudioBuffer<float> result (2, dry.getNumSamples());
+            return followBoth (dry)[follower];
+        }
+
+        std::array<juce::AudioBuffer<float>, 2> followBoth (const juce::AudioBuffer<float>& dry)
+        {
+            std::array<juce::AudioBuffer<float>, 2> result;
+
+            for (auto& envelope : result)
+                envelope.setSize (2, dry.getNumSamples());
+
+            const juce::dsp::AudioBlock<const float> whole (dry);
 
             for (int start = 0; start < dry.getNumSamples(); start += 512)
             {
                 const auto length = juce::jmin (512, dry.getNumSamples() - start);
-                juce::AudioBuffer<float> block (dry.getNumChannels(), length);
+                followers.process (whole.getSubBlock ((size_t) start, (size_t) length));
 
-                for (int channel = 0; channel < dry.getNumChannels(); ++channel)
-                    block.copyFrom (channel, 0, dry, channel, start, length);
-
-                follower.process (block, length);
-
-                for (int channel = 0; channel < 2; ++channel)
-                    result.copyFrom (channel, start, follower.getSourceBuffer(), channel, 0, length);
+                for (size_t follower = 0; follower < result.size(); ++follower)
+                    for (int channel = 0; channel < 2; ++channel)
+                        result[follower].copyFrom (channel, start, followers.getSourceBuffer (follower), channel, 0, length);
             }
 
             return result;
         }
 
-        EnvelopeFollower follower;
+        EnvelopeFollowers followers;
     };
 }
 
-TEST (EnvelopeFollower, attackOfOneMillisecondRisesByTheCoefficientOfFortyFourSamples)
+TEST (EnvelopeFollowers, attackOfOneMillisecondRisesByTheCoefficientOfFortyFourSamples)
 {
-    TestFollower test (1.0f, 1.0f, 60.0f);
+    TestFollower test (0.0f, 1.0f, 60.0f);
     const auto envelope = test.follow (dsptest::makeBuffer (2, 3, [] (int, int) { return 1.0f; }));
 
     const auto attack = std::exp (-1.0 / 44.1);
@@ -61,10 +70,10 @@ TEST (EnvelopeFollower, attackOfOneMillisecondRisesByTheCoefficientOfFortyFourSa
     EXPECT_NEAR (envelope.getSample (0, 1), (1.0 - attack) * (1.0 + attack), 1.0e-6);
 }
 
-TEST (EnvelopeFollower, settlesAtTheMeanChannelMagnitudeTimesTheSensitivity)
+TEST (EnvelopeFollowers, settlesAtTheMeanChannelMagnitudeTimesTheSensitivity)
 {
     // The left channel alone at 0.8 averages to 0.4 over the two channels; +6 dB doubles it.
-    TestFollower test (juce::Decibels::decibelsToGain (6.0206f), 10.0f, 60.0f);
+    TestFollower test (6.0206f, 10.0f, 60.0f);
     const auto envelope = test.follow (dsptest::makeBuffer (2, 44100, [] (int channel, int i)
     {
         return channel == 0 ? (i % 2 == 0 ? 0.8f : -0.8f) : 0.0f;
@@ -73,9 +82,9 @@ TEST (EnvelopeFollower, settlesAtTheMeanChannelMagnitudeTimesTheSensitivity)
     EXPECT_NEAR (envelope.getSample (0, 44099), 0.8f, 1.0e-4f);
 }
 
-TEST (EnvelopeFollower, fallsWithTheReleaseCoefficientInSilence)
+TEST (EnvelopeFollowers, fallsWithTheReleaseCoefficientInSilence)
 {
-    TestFollower test (1.0f, 1.0f, 10.0f);
+    TestFollower test (0.0f, 1.0f, 10.0f);
     auto signal = dsptest::makeBuffer (2, 4000, [] (int, int i) { return i < 2000 ? 0.5f : 0.0f; });
     const auto envelope = test.follow (signal);
 
@@ -89,7 +98,7 @@ TEST (EnvelopeFollower, fallsWithTheReleaseCoefficientInSilence)
 // above it and the release coefficient otherwise. Magnitudes that fall between the last
 // two levels, rising and falling, check that the direction comes from the last level
 // alone: the follower matches the rule stepped here sample by sample.
-TEST (EnvelopeFollower, aMagnitudeBetweenTheLastTwoLevelsTakesTheDirectionOfTheLastOne)
+TEST (EnvelopeFollowers, aMagnitudeBetweenTheLastTwoLevelsTakesTheDirectionOfTheLastOne)
 {
     constexpr float attackMs = 1.0f, releaseMs = 10.0f;
     const auto coefficientOf = [] (float ms) { return (float) std::exp (-1.0 / (double) ((float) sampleRate * ms * 0.001f)); };
@@ -120,7 +129,7 @@ TEST (EnvelopeFollower, aMagnitudeBetweenTheLastTwoLevelsTakesTheDirectionOfTheL
 
     ASSERT_GT (between, 500);
 
-    TestFollower test (1.0f, attackMs, releaseMs);
+    TestFollower test (0.0f, attackMs, releaseMs);
     const auto envelope = test.follow (dsptest::makeBuffer (2, numSamples, [&magnitudes] (int channel, int i)
     {
         return channel == 0 ? magnitudes[(size_t) i] : -magnitudes[(size_t) i];
@@ -146,7 +155,7 @@ class EnvelopeFollowerInversion : public ::testing::TestWithParam<InversionCase>
 
 TEST_P (EnvelopeFollowerInversion, isOneMinusTheEnvelopeLimitedToOne)
 {
-    TestFollower test (juce::Decibels::decibelsToGain (GetParam().sensitivityDb), 1.0f, 10.0f);
+    TestFollower test (GetParam().sensitivityDb, 1.0f, 10.0f);
     const auto input = GetParam().input;
     const auto envelope = test.follow (dsptest::makeBuffer (2, 22050, [input] (int, int) { return input; }));
 
@@ -158,15 +167,15 @@ INSTANTIATE_TEST_SUITE_P (Levels, EnvelopeFollowerInversion,
                                              InversionCase { 0.25f, 0.0f, 0.75f },
                                              InversionCase { 0.5f, 24.0f, 0.0f }));
 
-TEST (EnvelopeFollower, exceedsOneOnLoudInputWithHighSensitivity)
+TEST (EnvelopeFollowers, exceedsOneOnLoudInputWithHighSensitivity)
 {
-    TestFollower test (juce::Decibels::decibelsToGain (24.0f), 1.0f, 10.0f);
+    TestFollower test (24.0f, 1.0f, 10.0f);
     const auto envelope = test.follow (dsptest::makeBuffer (2, 22050, [] (int, int) { return 0.5f; }));
 
     EXPECT_NEAR (envelope.getSample (0, 22049), 0.5f * juce::Decibels::decibelsToGain (24.0f), 1.0e-3f);
 }
 
-TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
+TEST (EnvelopeFollowers, countsNonFiniteSamplesAsSilence)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto infinity = std::numeric_limits<float>::infinity();
@@ -184,12 +193,31 @@ TEST (EnvelopeFollower, countsNonFiniteSamplesAsSilence)
         cleaned.setSample (1, i, 0.0f);
     }
 
-    TestFollower bad (juce::Decibels::decibelsToGain (24.0f), 1.0f, 250.0f);
-    TestFollower clean (juce::Decibels::decibelsToGain (24.0f), 1.0f, 250.0f);
+    TestFollower bad (24.0f, 1.0f, 250.0f);
+    TestFollower clean (24.0f, 1.0f, 250.0f);
     const auto envelope = bad.follow (signal);
     const auto expected = clean.follow (cleaned);
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < signal.getNumSamples(); ++i)
             ASSERT_EQ (envelope.getSample (channel, i), expected.getSample (channel, i)) << channel << ", " << i;
+}
+
+TEST (EnvelopeFollowers, eachFollowsTheInputWithItsOwnSettings)
+{
+    // The same two settings on swapped followers give the same two envelopes, swapped:
+    // stepping side by side, neither follower takes anything from the other.
+    const auto signal = dsptest::makeNoise (2, 6000, 0.7f, 12);
+    TestFollower forward (12.0f, 1.0f, 40.0f), swapped (-6.0f, 20.0f, 200.0f);
+    forward.set (1, -6.0f, 20.0f, 200.0f);
+    swapped.set (1, 12.0f, 1.0f, 40.0f);
+    const auto a = forward.followBoth (signal);
+    const auto b = swapped.followBoth (signal);
+
+    for (size_t follower = 0; follower < 2; ++follower)
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                ASSERT_EQ (a[follower].getSample (channel, i), b[1 - follower].getSample (channel, i)) << follower << ", " << i;
+
+    EXPECT_GT (std::abs (a[0].getSample (0, 5999) - a[1].getSample (0, 5999)), 0.1f);
 }
