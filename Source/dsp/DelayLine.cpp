@@ -27,10 +27,13 @@ DelayLine::DelayLine()
     for (size_t i = 0; i < saturatorPoints; ++i)
     {
         const auto x = juce::jmap ((float) i, 0.0f, (float) (saturatorPoints - 1), -saturatorLimit, saturatorLimit);
-        saturator[i] = std::tanh (juce::jlimit (-saturatorLimit, saturatorLimit, x));
+        saturator[i].value = std::tanh (juce::jlimit (-saturatorLimit, saturatorLimit, x));
     }
 
-    saturator[saturatorPoints] = saturator[saturatorPoints - 1];
+    for (size_t i = 0; i + 1 < saturatorPoints; ++i)
+        saturator[i].stepToNext = saturator[i + 1].value - saturator[i].value;
+
+    saturator[saturatorPoints - 1].stepToNext = 0.0f;
 }
 
 void DelayLine::setMaxDelaySeconds (float seconds) noexcept

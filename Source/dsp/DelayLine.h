@@ -88,6 +88,9 @@ private:
             states[c] = dampingStates[first + c];
         }
 
+        for (size_t c = 0; c < numChannels; ++c)
+            replaceNonFiniteWithZero (io[c], block.getNumSamples());
+
         const auto damping = dampingCoefficients;
         const auto blockFeedback = modulatedFeedback();
         const auto* delays = delayPerSample.data();
@@ -101,7 +104,7 @@ private:
             {
                 const auto echo = readAt (samples[c], read);
                 const auto damped = damping.apply (states[c], echo);
-                write (samples[c], position, saturate (damped * blockFeedback + finiteOrZero (io[c][i])));
+                write (samples[c], position, saturate (damped * blockFeedback + io[c][i]));
                 io[c][i] = echo;
             }
 
@@ -144,14 +147,15 @@ private:
     }
 
     // tanh over -5..5 from a 1024-point table, read as the framework's LookupTableTransform
-    // reads it.
+    // reads it: each point keeps its difference to the next, as that read works it out.
     float saturate (float value) const noexcept
     {
         const auto limited = std::min (std::max (value, -saturatorLimit), saturatorLimit);
         const auto index = saturatorScaler * limited + saturatorOffset;
         const auto point = (int) index;
         const auto fraction = index - (float) point;
-        return saturator[(size_t) point] + fraction * (saturator[(size_t) point + 1] - saturator[(size_t) point]);
+        const auto& from = saturator[(size_t) point];
+        return from.value + fraction * from.stepToNext;
     }
 
     // Every sample is written twice near the start of the memory: the guard samples
@@ -197,8 +201,14 @@ private:
     DampingCoefficients dampingCoefficients;
     float dampingCornerHz = -1.0f;
 
-    // tanh over -5..5 in 1024 points plus a guard point that repeats the last.
-    std::array<float, saturatorPoints + 1> saturator {};
+    struct SaturatorPoint
+    {
+        float value;
+        float stepToNext;
+    };
+
+    // tanh over -5..5 in 1024 points; the last one steps to itself.
+    std::array<SaturatorPoint, saturatorPoints> saturator {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amp;
     DecibelGain ampDecibels;
 };

@@ -43,8 +43,7 @@ void DelayRouter::process (const juce::dsp::ProcessContextReplacing<float>& cont
         case (int) MixMode::parallel:
         {
             const auto first = run (line1, copyInto (firstCopy, wet));
-            const auto second = run (line2, copyInto (secondCopy, wet));
-            wet.replaceWithSumOf (first, second).multiplyBy (0.5f);
+            run (line2, wet).add (first).multiplyBy (0.5f);
             break;
         }
 
@@ -119,11 +118,8 @@ DelayRouter::Block DelayRouter::copyInto (juce::AudioBuffer<float>& scratch, con
 void DelayRouter::split (DelayLine& left, DelayLine& right, const Block& wet) noexcept
 {
     const auto fromLeft = run (left, copyInto (firstCopy, wet));
-    const auto fromRight = run (right, copyInto (secondCopy, wet));
+    run (right, wet);
 
     if (wet.getNumChannels() > 0)
         wet.getSingleChannelBlock (0).copyFrom (fromLeft.getSingleChannelBlock (0));
-
-    if (wet.getNumChannels() > 1)
-        wet.getSingleChannelBlock (1).copyFrom (fromRight.getSingleChannelBlock (1));
 }

@@ -49,8 +49,8 @@ private:
     // A scratch buffer's block of the wet signal's size, holding a copy of it.
     static Block copyInto (juce::AudioBuffer<float>& scratch, const Block& wet) noexcept;
 
-    // Each line runs on both channels of its own copy; the left of one and the right of
-    // the other are heard.
+    // Both lines run on both channels, the left one on a copy and the right one in place;
+    // the copy's left channel and the block's right channel are heard.
     void split (DelayLine& left, DelayLine& right, const Block& wet) noexcept;
 
     std::array<DelayLine, 2> lines;

@@ -54,14 +54,14 @@ void EnvelopeFollowers::process (const juce::dsp::AudioBlock<const float>& dry) 
     const auto numSamples = dry.getNumSamples();
     computeMeanMagnitudes (dry);
 
-    std::array<std::array<Smoothing, 2>, count> smoothings;
+    std::array<Smoothing, count> attacks, releases;
     std::array<float, count> gains {}, levels {};
     std::array<float*, count> envelopes {};
 
     for (size_t k = 0; k < count; ++k)
     {
-        smoothings[k][rising] = followers[k].attack;
-        smoothings[k][falling] = followers[k].release;
+        attacks[k] = followers[k].attack;
+        releases[k] = followers[k].release;
         gains[k] = followers[k].sensitivityGain;
         levels[k] = followers[k].level;
         envelopes[k] = followers[k].sourceBuffer.getWritePointer (0);
@@ -75,7 +75,7 @@ void EnvelopeFollowers::process (const juce::dsp::AudioBlock<const float>& dry) 
         // NaN or infinite.
         for (size_t k = 0; k < count; ++k)
         {
-            levels[k] = nextLevel (levels[k], finiteOrZero (magnitudes[i] * gains[k]), smoothings[k]);
+            levels[k] = nextLevel (levels[k], finiteOrZero (magnitudes[i] * gains[k]), attacks[k], releases[k]);
             envelopes[k][i] = levels[k];
         }
     }

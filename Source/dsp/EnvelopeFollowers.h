@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The two envelope followers, which track the level of the same dry input: each a
@@ -58,14 +60,38 @@ private:
     }
 
     // The step with the attack smoothing where the magnitude is above the level and the
-    // release one otherwise, looked up by the direction rather than branched on: the
-    // direction changes from sample to sample as unpredictably as the input.
-    static float nextLevel (float level, float magnitude, const std::array<Smoothing, 2>& smoothingFor) noexcept
+    // release one otherwise. Both steps are worked out and one is kept: the direction
+    // changes from sample to sample as unpredictably as the input, so a branch would
+    // mispredict, and choosing before stepping would put the choice on the chain each
+    // level waits for.
+    static float nextLevel (float level, float magnitude, const Smoothing& attack, const Smoothing& release) noexcept
     {
-        return stepTowards (level, magnitude, smoothingFor[magnitude > level ? rising : falling]);
+        const auto attacked = stepTowards (level, magnitude, attack);
+        const auto released = stepTowards (level, magnitude, release);
+        return selected (magnitude > level, attacked, released);
     }
 
-    static constexpr size_t falling = 0, rising = 1;
+    // One of two values by a condition, through their bits, which the compiler keeps as
+    // a select: written as a conditional, it becomes a branch.
+    static float selected (bool condition, float ifTrue, float ifFalse) noexcept
+    {
+        const auto mask = std::uint32_t { 0 } - std::uint32_t { condition };
+        return fromBits ((bitsOf (ifTrue) & mask) | (bitsOf (ifFalse) & ~mask));
+    }
+
+    static std::uint32_t bitsOf (float value) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    }
+
+    static float fromBits (std::uint32_t bits) noexcept
+    {
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
 
     struct Follower
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 // NaN or infinite samples count as silence wherever a value picks a table entry or a
@@ -8,6 +9,13 @@
 inline float finiteOrZero (float sample) noexcept
 {
     return std::abs (sample) <= std::numeric_limits<float>::max() ? sample : 0.0f;
+}
+
+// The same over a block, in place: a plain loop the compiler vectorises.
+inline void replaceNonFiniteWithZero (float* samples, size_t numSamples) noexcept
+{
+    for (size_t i = 0; i < numSamples; ++i)
+        samples[i] = finiteOrZero (samples[i]);
 }
 
 // A filter state that has decayed to within 1e-8 of zero is set to zero, so it never
