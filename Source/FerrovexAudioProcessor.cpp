@@ -5,29 +5,6 @@
 #include "dsp/FiniteSamples.h"
 #include "presets/PresetLibrary.h"
 
-namespace
-{
-    struct EnvelopeParameters
-    {
-        ParameterIndex sensitivity, attack, release;
-    };
-
-    struct LfoParameters
-    {
-        ParameterIndex rate, sync, syncedRate, wave;
-    };
-
-    constexpr std::array<EnvelopeParameters, 2> envelopeParameters { {
-        { env1_sens, env1_attack, env1_release },
-        { env2_sens, env2_attack, env2_release },
-    } };
-
-    constexpr std::array<LfoParameters, 2> lfoParameters { {
-        { lfo1_rate, lfo1_sync, lfo1_synced_rate, lfo1_wave },
-        { lfo2_rate, lfo2_sync, lfo2_synced_rate, lfo2_wave },
-    } };
-}
-
 FerrovexAudioProcessor::FerrovexAudioProcessor()
     : parameters (*this, nullptr, "Ferrovex_State", createParameterLayout())
 {

@@ -13,9 +13,10 @@ void nameAfterParameter (juce::Component& control, const juce::RangedAudioParame
 }
 } // namespace
 
-std::unique_ptr<SliderAttachment> attachSlider (juce::AudioProcessorValueTreeState& state,
-                                                const juce::String& parameterId, juce::Slider& slider)
+std::unique_ptr<SliderAttachment> attachSlider (juce::AudioProcessorValueTreeState& state, ParameterIndex index,
+                                                juce::Slider& slider)
 {
+    const auto parameterId = parameterIdFor (index);
     auto attachment = std::make_unique<SliderAttachment> (state, parameterId, slider);
 
     if (auto* parameter = state.getParameter (parameterId))
@@ -27,14 +28,28 @@ std::unique_ptr<SliderAttachment> attachSlider (juce::AudioProcessorValueTreeSta
     return attachment;
 }
 
-std::unique_ptr<ButtonAttachment> attachButton (juce::AudioProcessorValueTreeState& state,
-                                                const juce::String& parameterId, juce::Button& button)
+std::unique_ptr<ButtonAttachment> attachButton (juce::AudioProcessorValueTreeState& state, ParameterIndex index,
+                                                juce::Button& button)
 {
+    const auto parameterId = parameterIdFor (index);
     auto attachment = std::make_unique<ButtonAttachment> (state, parameterId, button);
 
     if (auto* parameter = state.getParameter (parameterId))
         nameAfterParameter (button, *parameter);
 
     return attachment;
+}
+
+std::unique_ptr<ValueDisplayLabel> makeReadOut (juce::AudioProcessorValueTreeState& state, ParameterIndex index,
+                                                juce::Slider& knob, juce::Colour textColour)
+{
+    const auto& row = parameterInfo (index);
+    std::function<juce::String (int)> choiceText;
+
+    if (row.kind == ParameterKind::choice)
+        choiceText = [&row] (int choiceIndex) { return choiceLabelFor (row, choiceIndex); };
+
+    return std::make_unique<ValueDisplayLabel> (knob, state.getRawParameterValue (row.id), row.unit, textColour,
+                                                row.readOutDecimals, std::move (choiceText));
 }
 } // namespace qlon::gui
