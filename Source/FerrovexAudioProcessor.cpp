@@ -3,12 +3,11 @@
 #include "FerrovexAudioProcessorEditor.h"
 #include "StateBlock.h"
 #include "dsp/FiniteSamples.h"
-#include "presets/PresetLibrary.h"
+#include "presets/PresetFile.h"
 
 FerrovexAudioProcessor::FerrovexAudioProcessor()
-    : parameters (*this, nullptr, "Ferrovex_State", createParameterLayout())
+    : parameters (*this, nullptr, PresetFile::rootTag, createParameterLayout())
 {
-    presetFileExtension = "fvxp";
 
     for (int index = 0; index < numParameters; ++index)
         parameterValues.push_back (parameters.getRawParameterValue (parameterIdFor (index)));
@@ -22,6 +21,11 @@ FerrovexAudioProcessor::FerrovexAudioProcessor()
 }
 
 FerrovexAudioProcessor::~FerrovexAudioProcessor() = default;
+
+PresetLibrary FerrovexAudioProcessor::openPresetLibrary (const juce::File& factoryFolder)
+{
+    return { parameters, presetsFolder, currentPresetName, factoryFolder };
+}
 
 juce::File FerrovexAudioProcessor::defaultPresetsFolder()
 {

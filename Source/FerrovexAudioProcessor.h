@@ -5,6 +5,7 @@
 #include "Parameters.h"
 #include "dsp/SignalPath.h"
 #include "dsp/TempoInfo.h"
+#include "presets/PresetLibrary.h"
 
 class FerrovexAudioProcessor : public juce::AudioProcessor
 {
@@ -52,10 +53,13 @@ public:
     // Where the preset library finds the factory presets it copies into presetsFolder:
     // the installed package's folder, unless the caller names another (or none).
     juce::File factoryPresetsFolder;
-    juce::String presetFileExtension;
     juce::String currentPresetName;
 
     std::unique_ptr<juce::PropertiesFile> preferences;
+
+    // The library of this processor's presets folder, copying the factory presets it
+    // lacks from factoryFolder.
+    PresetLibrary openPresetLibrary (const juce::File& factoryFolder);
 
     // Where presets live for this user: <application data>/Quillon/Presets/Ferrovex.
     static juce::File defaultPresetsFolder();

@@ -7,7 +7,7 @@
 #include "gui/MasterComponent.h"
 #include "gui/QuillonLook.h"
 #include "gui/RandomizerComponent.h"
-#include "presets/FooterComponent.h"
+#include "gui/FooterComponent.h"
 
 // The editor's content, always laid out at the design size and scaled to the window
 // by the editor. It owns the look and every panel, and keeps the panels' live

@@ -10,7 +10,7 @@ namespace
 struct PresetUnderFuzz
 {
     ProcessorUnderFuzz fuzzed;
-    PresetLibrary library { fuzzed.processor(), juce::File() };
+    auto library = fuzzed.processor().openPresetLibrary (juce::File());
     juce::TemporaryFile folder;
     juce::File file;
 

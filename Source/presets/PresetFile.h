@@ -34,5 +34,9 @@ public:
     // before it is read.
     static constexpr juce::int64 maximumBytes = 1024 * 1024;
 
+    // The type of the parameter tree's state, and so the root element of every saved
+    // state and preset file.
     static constexpr const char* rootTag = "Ferrovex_State";
+
+    static constexpr const char* fileExtension = "fvxp";
 };

@@ -2,7 +2,7 @@
 #include "PresetTestFixture.h"
 
 #include "gui/QuillonLook.h"
-#include "presets/FooterComponent.h"
+#include "gui/FooterComponent.h"
 
 namespace
 {

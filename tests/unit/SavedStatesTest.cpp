@@ -69,7 +69,7 @@ TEST_F (SavedStatesTest, everySavedStateLoadsToTheValuesRecordedWhenItWasSaved)
 
 TEST_F (SavedStatesTest, everyFactoryPresetLoadsToTheValuesRecordedForIt)
 {
-    PresetLibrary library { processor, juce::File() };
+    auto library = processor.openPresetLibrary (juce::File());
     int presets = 0;
 
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File (FERROVEX_FACTORY_PRESETS), false, "*.fvxp"))

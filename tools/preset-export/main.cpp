@@ -54,7 +54,7 @@ std::optional<Options> parseOptions (const juce::StringArray& arguments)
 std::optional<juce::MemoryBlock> savedStateOf (const juce::File& preset)
 {
     FerrovexAudioProcessor processor;
-    PresetLibrary library (processor, juce::File());
+    auto library = processor.openPresetLibrary (juce::File());
 
     if (! library.loadPreset (preset))
         return std::nullopt;

@@ -1,4 +1,4 @@
-#include "presets/FooterComponent.h"
+#include "gui/FooterComponent.h"
 
 #include "BinaryData.h"
 #include "gui/EmbeddedImage.h"
@@ -20,7 +20,7 @@ constexpr int makerLogoOffset = 66;
 } // namespace
 
 FooterComponent::FooterComponent (FerrovexAudioProcessor& processorToUse)
-    : processor (processorToUse), library (processorToUse, processorToUse.factoryPresetsFolder)
+    : processor (processorToUse), library (processorToUse.openPresetLibrary (processorToUse.factoryPresetsFolder))
 {
     makerLogo = qlon::gui::EmbeddedImage { BinaryData::QL_Icon_svg, BinaryData::QL_Icon_svgSize }.load();
     productLogo = qlon::gui::EmbeddedImage { BinaryData::ferrovex_logo_svg, BinaryData::ferrovex_logo_svgSize }
