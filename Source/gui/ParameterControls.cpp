@@ -7,9 +7,17 @@ namespace
 // Long enough for every display name of the parameter table.
 constexpr int maximumNameLength = 64;
 
-void nameAfterParameter (juce::Component& control, const juce::RangedAudioParameter& parameter)
+// The framework's attachment of a control, the control named after its parameter.
+template <typename Attachment, typename Control>
+std::unique_ptr<Attachment> attachNamed (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                                         Control& control)
 {
-    control.setTitle (parameter.getName (maximumNameLength));
+    auto attachment = std::make_unique<Attachment> (state, parameterId, control);
+
+    if (auto* parameter = state.getParameter (parameterId))
+        control.setTitle (parameter->getName (maximumNameLength));
+
+    return attachment;
 }
 } // namespace
 
@@ -17,13 +25,10 @@ std::unique_ptr<SliderAttachment> attachSlider (juce::AudioProcessorValueTreeSta
                                                 juce::Slider& slider)
 {
     const auto parameterId = parameterIdFor (index);
-    auto attachment = std::make_unique<SliderAttachment> (state, parameterId, slider);
+    auto attachment = attachNamed<SliderAttachment> (state, parameterId, slider);
 
     if (auto* parameter = state.getParameter (parameterId))
-    {
-        nameAfterParameter (slider, *parameter);
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
-    }
 
     return attachment;
 }
@@ -31,13 +36,7 @@ std::unique_ptr<SliderAttachment> attachSlider (juce::AudioProcessorValueTreeSta
 std::unique_ptr<ButtonAttachment> attachButton (juce::AudioProcessorValueTreeState& state, ParameterIndex index,
                                                 juce::Button& button)
 {
-    const auto parameterId = parameterIdFor (index);
-    auto attachment = std::make_unique<ButtonAttachment> (state, parameterId, button);
-
-    if (auto* parameter = state.getParameter (parameterId))
-        nameAfterParameter (button, *parameter);
-
-    return attachment;
+    return attachNamed<ButtonAttachment> (state, parameterIdFor (index), button);
 }
 
 std::unique_ptr<ValueDisplayLabel> makeReadOut (juce::AudioProcessorValueTreeState& state, ParameterIndex index,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FerrovexAudioProcessor.h"
+#include "ParameterSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,7 @@ namespace dsptest
 
     inline void setParameter (FerrovexAudioProcessor& processor, ParameterIndex index, float realValue)
     {
-        auto* parameter = processor.parameters.getParameter (parameterIdFor (index));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+        setParameterAsHost (processor.parameters, index, realValue);
     }
 
     // Runs the processor over a whole signal in blocks of the given size, in place.
