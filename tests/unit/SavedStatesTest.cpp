@@ -14,6 +14,15 @@ const juce::File savedStatesFolder (FERROVEX_SAVED_STATES);
 
 using RecordedValues = std::map<juce::String, std::map<juce::String, float>>;
 
+int parameterIndexOf (const juce::String& id)
+{
+    for (int index = 0; index < numParameters; ++index)
+        if (parameterIdFor (index) == id)
+            return index;
+
+    return -1;
+}
+
 // values.tsv: one line per state and parameter, "state<TAB>identifier<TAB>value".
 RecordedValues readRecordedValues()
 {
@@ -31,15 +40,20 @@ RecordedValues readRecordedValues()
     return recorded;
 }
 
+// Parameters that came after the states were saved are absent from them, and keep their
+// defaults.
 void expectRecordedValues (const FerrovexAudioProcessor& processor, const std::map<juce::String, float>& expected)
 {
-    ASSERT_EQ (expected.size(), (size_t) numParameters);
+    for (const auto& [id, value] : expected)
+        EXPECT_GE (parameterIndexOf (id), 0) << id << " is no longer a parameter";
 
     for (int index = 0; index < numParameters; ++index)
     {
-        const auto id = parameterIdFor (index);
-        ASSERT_EQ (expected.count (id), 1u) << id;
-        EXPECT_EQ (processor.parameterValues[(size_t) index]->load(), expected.at (id)) << id;
+        const auto& row = parameterInfo (index);
+        const auto recorded = expected.find (row.id);
+        EXPECT_EQ (processor.parameterValues[(size_t) index]->load(),
+                   recorded != expected.end() ? recorded->second : row.defaultValue)
+            << row.id;
     }
 }
 
