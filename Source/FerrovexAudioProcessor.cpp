@@ -5,6 +5,8 @@
 #include "dsp/FiniteSamples.h"
 #include "presets/PresetFile.h"
 
+namespace qlon
+{
 FerrovexAudioProcessor::FerrovexAudioProcessor()
     : parameters (*this, nullptr, PresetFile::rootTag, createParameterLayout())
 {
@@ -185,8 +187,9 @@ void FerrovexAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (auto xml = StateBlock::parse (data, sizeInBytes))
         StateBlock::replaceState (parameters, *xml);
 }
+} // namespace qlon
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new FerrovexAudioProcessor();
+    return new qlon::FerrovexAudioProcessor();
 }

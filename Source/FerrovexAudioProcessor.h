@@ -7,6 +7,8 @@
 #include "dsp/TempoInfo.h"
 #include "presets/PresetLibrary.h"
 
+namespace qlon
+{
 class FerrovexAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -74,3 +76,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FerrovexAudioProcessor)
 };
+} // namespace qlon

@@ -1,5 +1,7 @@
 #include "Parameters.h"
 
+namespace qlon
+{
 namespace
 {
 const std::vector<const char*> mixModes { "PARALLEL", "SERIAL", "REVERSE SERIAL", "SOLO 1", "SOLO 2",
@@ -144,3 +146,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     return layout;
 }
+} // namespace qlon

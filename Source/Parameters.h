@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace qlon
+{
 // Positions of the 35 parameters. The same order is used by the layout, the
 // processor's raw value table and parameterIdFor, and it is part of saved data:
 // never reorder or reuse an entry.
@@ -143,3 +145,4 @@ juce::String syncedRateLabel (int index);
 juce::String choiceLabelFor (const ParameterInfo& parameter, int choiceIndex);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+} // namespace qlon

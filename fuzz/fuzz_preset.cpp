@@ -5,6 +5,8 @@
 
 #include "presets/PresetLibrary.h"
 
+using namespace qlon;
+
 namespace
 {
 struct PresetUnderFuzz

@@ -3,6 +3,8 @@
 #include "BinaryData.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
 // In the order of the modulation-source choices.
@@ -111,3 +113,4 @@ void DelayComponent::refresh()
     timeValue->updateText();
     ampValue->updateText();
 }
+} // namespace qlon::gui

@@ -2,6 +2,8 @@
 
 #include "Styling.h"
 
+namespace qlon::gui
+{
 EnvelopeComponent::EnvelopeComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
     using namespace qlon::gui;
@@ -63,3 +65,4 @@ void EnvelopeComponent::refresh()
     for (auto* label : { sensValue.get(), attackValue.get(), releaseValue.get() })
         label->updateText();
 }
+} // namespace qlon::gui

@@ -4,6 +4,8 @@
 #include "gui/EmbeddedImage.h"
 #include "gui/Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
 constexpr int iconButtonSize = 24;
@@ -292,3 +294,4 @@ void FooterComponent::openSaveDialog()
             bar->savePreset (chosen);
     });
 }
+} // namespace qlon::gui

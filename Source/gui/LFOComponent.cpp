@@ -3,6 +3,8 @@
 #include "BinaryData.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
 // The clock image has a white rim and hands on a black face; both colours are replaced.
@@ -114,3 +116,4 @@ void LFOComponent::refresh()
     rateValue->updateText();
     syncedRateValue->updateText();
 }
+} // namespace qlon::gui

@@ -3,6 +3,8 @@
 #include "BinaryData.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 MasterComponent::MasterComponent (juce::AudioProcessorValueTreeState& state)
 {
     using namespace qlon::gui;
@@ -91,3 +93,4 @@ void MasterComponent::refresh()
     repaint (mixSelector.getBounds());
     ampValue->updateText();
 }
+} // namespace qlon::gui

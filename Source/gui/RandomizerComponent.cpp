@@ -4,6 +4,8 @@
 #include "Parameters.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
 // The parameters of the table that a button randomizes, in index order.
@@ -95,3 +97,4 @@ void RandomizerComponent::resized()
     };
     grid.performLayout (getLocalBounds());
 }
+} // namespace qlon::gui

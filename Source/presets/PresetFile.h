@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qlon
+{
 // Reads a preset file as the plug-in accepts one, before anything is applied: a regular
 // file (never a pipe or a device, which would block or never end) of at most a
 // megabyte, holding XML that StateBlock parses (valid UTF-8, passing XmlPrecheck: no
@@ -40,3 +42,4 @@ public:
 
     static constexpr const char* fileExtension = "fvxp";
 };
+} // namespace qlon

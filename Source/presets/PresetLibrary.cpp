@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace qlon
+{
 namespace
 {
 #if ! JUCE_WINDOWS
@@ -312,3 +314,4 @@ void PresetLibrary::resetToDefaults()
         parameter->endChangeGesture();
     }
 }
+} // namespace qlon

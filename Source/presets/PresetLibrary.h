@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace qlon
+{
 // The preset files on disk: listing, loading, saving and stepping through them. It
 // needs no editor, so tools and tests use it headless; the preset bar delegates to it.
 class PresetLibrary
@@ -70,3 +72,4 @@ private:
     const juce::File presetsFolder;
     juce::String& currentPresetName;
 };
+} // namespace qlon

@@ -12,6 +12,9 @@
 #include "MessageLoop.h"
 #include "ParameterSetting.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 namespace guitest
 {
 // How many pixels of the image have exactly this colour.

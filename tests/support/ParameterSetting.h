@@ -4,6 +4,8 @@
 
 #include "Parameters.h"
 
+using namespace qlon;
+
 // Sets a parameter to a real value the way host automation does, on the calling thread:
 // the tests and the benchmarks set every parameter through this.
 inline void setParameterAsHost (juce::AudioProcessorValueTreeState& state, const juce::String& id, float realValue)

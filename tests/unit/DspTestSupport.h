@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+using namespace qlon;
+
 // Small helpers shared by the signal-path tests.
 namespace dsptest
 {

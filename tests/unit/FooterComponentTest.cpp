@@ -4,6 +4,9 @@
 #include "gui/QuillonLook.h"
 #include "gui/FooterComponent.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 namespace
 {
 struct MenuEntry

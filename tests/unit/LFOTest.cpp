@@ -8,6 +8,8 @@
 #include <vector>
 #include <utility>
 
+using namespace qlon;
+
 namespace
 {
     constexpr double sampleRate = 44100.0;

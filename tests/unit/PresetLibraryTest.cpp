@@ -10,6 +10,8 @@
 #include <functional>
 #include <tuple>
 
+using namespace qlon;
+
 namespace
 {
 class PresetLibraryTest : public PresetTestFixture

@@ -5,6 +5,8 @@
 #include "FerrovexAudioProcessor.h"
 #include "ParameterSetting.h"
 
+using namespace qlon;
+
 // A processor whose preset library is a fresh temporary folder, never the user's, and
 // which has no factory presets to copy into it, whatever is installed on the machine.
 // (HOME itself is a temporary folder for the whole test binary.)

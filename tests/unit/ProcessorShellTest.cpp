@@ -2,6 +2,8 @@
 
 #include "FerrovexAudioProcessor.h"
 
+using namespace qlon;
+
 TEST (ProcessorShell, answersTheHostsFixedQuestions)
 {
     FerrovexAudioProcessor processor;

@@ -4,6 +4,8 @@
 
 #include <map>
 
+using namespace qlon;
+
 // States saved by an earlier build, one after loading each factory preset and a few of
 // extreme and odd values, beside the value of every parameter that build read back from
 // them. A change that renames, reorders or re-ranges a parameter, or reads states or

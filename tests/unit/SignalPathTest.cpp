@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+using namespace qlon;
+
 namespace
 {
     constexpr double sampleRate = 44100.0;

@@ -4,6 +4,8 @@
 #include "ParameterSetting.h"
 #include "StateBlock.h"
 
+using namespace qlon;
+
 namespace
 {
 // A state block around any bytes, valid text or not.

@@ -2,6 +2,9 @@
 
 #include "gui/ValueDisplayLabel.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 using namespace guitest;
 using qlon::gui::ValueDisplayLabel;
 

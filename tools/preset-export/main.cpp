@@ -18,6 +18,8 @@
 #include "Vst3PresetFile.h"
 #include "presets/PresetLibrary.h"
 
+using namespace qlon;
+
 namespace
 {
 constexpr const char* vst3FolderName = "vst3";

@@ -11,6 +11,8 @@
 #include "FerrovexAudioProcessor.h"
 #include "presets/PresetLibrary.h"
 
+using namespace qlon;
+
 namespace
 {
 struct Options
