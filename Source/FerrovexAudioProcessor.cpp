@@ -3,35 +3,13 @@
 #include "FerrovexAudioProcessorEditor.h"
 #include "StateBlock.h"
 #include "dsp/FiniteSamples.h"
-#include "presets/PresetLibrary.h"
+#include "presets/PresetFile.h"
 
-namespace
+namespace qlon
 {
-    struct EnvelopeParameters
-    {
-        ParameterIndex sensitivity, attack, release;
-    };
-
-    struct LfoParameters
-    {
-        ParameterIndex rate, sync, syncedRate, wave;
-    };
-
-    constexpr std::array<EnvelopeParameters, 2> envelopeParameters { {
-        { env1_sens, env1_attack, env1_release },
-        { env2_sens, env2_attack, env2_release },
-    } };
-
-    constexpr std::array<LfoParameters, 2> lfoParameters { {
-        { lfo1_rate, lfo1_sync, lfo1_synced_rate, lfo1_wave },
-        { lfo2_rate, lfo2_sync, lfo2_synced_rate, lfo2_wave },
-    } };
-}
-
 FerrovexAudioProcessor::FerrovexAudioProcessor()
-    : parameters (*this, nullptr, "Ferrovex_State", createParameterLayout())
+    : parameters (*this, nullptr, PresetFile::rootTag, createParameterLayout())
 {
-    presetFileExtension = "fvxp";
 
     for (int index = 0; index < numParameters; ++index)
         parameterValues.push_back (parameters.getRawParameterValue (parameterIdFor (index)));
@@ -45,6 +23,11 @@ FerrovexAudioProcessor::FerrovexAudioProcessor()
 }
 
 FerrovexAudioProcessor::~FerrovexAudioProcessor() = default;
+
+PresetLibrary FerrovexAudioProcessor::openPresetLibrary (const juce::File& factoryFolder)
+{
+    return { parameters, presetsFolder, currentPresetName, factoryFolder };
+}
 
 juce::File FerrovexAudioProcessor::defaultPresetsFolder()
 {
@@ -204,8 +187,9 @@ void FerrovexAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (auto xml = StateBlock::parse (data, sizeInBytes))
         StateBlock::replaceState (parameters, *xml);
 }
+} // namespace qlon
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new FerrovexAudioProcessor();
+    return new qlon::FerrovexAudioProcessor();
 }

@@ -5,7 +5,10 @@
 #include "Parameters.h"
 #include "dsp/SignalPath.h"
 #include "dsp/TempoInfo.h"
+#include "presets/PresetLibrary.h"
 
+namespace qlon
+{
 class FerrovexAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -52,10 +55,13 @@ public:
     // Where the preset library finds the factory presets it copies into presetsFolder:
     // the installed package's folder, unless the caller names another (or none).
     juce::File factoryPresetsFolder;
-    juce::String presetFileExtension;
     juce::String currentPresetName;
 
     std::unique_ptr<juce::PropertiesFile> preferences;
+
+    // The library of this processor's presets folder, copying the factory presets it
+    // lacks from factoryFolder.
+    PresetLibrary openPresetLibrary (const juce::File& factoryFolder);
 
     // Where presets live for this user: <application data>/Quillon/Presets/Ferrovex.
     static juce::File defaultPresetsFolder();
@@ -70,3 +76,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FerrovexAudioProcessor)
 };
+} // namespace qlon

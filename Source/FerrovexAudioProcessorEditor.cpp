@@ -1,5 +1,7 @@
 #include "FerrovexAudioProcessorEditor.h"
 
+namespace qlon
+{
 namespace
 {
 constexpr double aspectRatio = 2.0;
@@ -72,3 +74,4 @@ void FerrovexAudioProcessorEditor::resized()
     const auto scale = (float) getWidth() / (float) MainComponent::designWidth;
     content.setTransform (juce::AffineTransform::scale (scale, scale));
 }
+} // namespace qlon

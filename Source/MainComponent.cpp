@@ -2,6 +2,8 @@
 
 #include "BinaryData.h"
 
+namespace qlon
+{
 namespace
 {
 constexpr int refreshPeriodMs = 60;
@@ -40,7 +42,7 @@ void MainComponent::setUpLook()
     look.knobBack = qlon::gui::EmbeddedImage { BinaryData::knob_back_svg, BinaryData::knob_back_svgSize }.load();
     look.knobFront = qlon::gui::EmbeddedImage { BinaryData::knob_front_svg, BinaryData::knob_front_svgSize }.load();
 
-    const ColourPalette palette;
+    const gui::ColourPalette palette;
     look.setColour (juce::PopupMenu::backgroundColourId, palette.background);
     look.setColour (juce::PopupMenu::textColourId, palette.text);
 
@@ -95,3 +97,4 @@ void MainComponent::timerCallback()
     lfo1.refresh();
     lfo2.refresh();
 }
+} // namespace qlon

@@ -7,8 +7,10 @@
 #include "gui/MasterComponent.h"
 #include "gui/QuillonLook.h"
 #include "gui/RandomizerComponent.h"
-#include "presets/FooterComponent.h"
+#include "gui/FooterComponent.h"
 
+namespace qlon
+{
 // The editor's content, always laid out at the design size and scaled to the window
 // by the editor. It owns the look and every panel, and keeps the panels' live
 // displays (icons, rate knobs, value read-outs) in step with the parameters.
@@ -29,16 +31,17 @@ private:
     void timerCallback() override;
     void setUpLook();
 
-    qlon::gui::QuillonLook look;
-    DelayComponent delay1;
-    DelayComponent delay2;
-    MasterComponent master;
-    EnvelopeComponent env1;
-    EnvelopeComponent env2;
-    LFOComponent lfo1;
-    LFOComponent lfo2;
-    RandomizerComponent randomizer;
-    FooterComponent footer;
+    gui::QuillonLook look;
+    gui::DelayComponent delay1;
+    gui::DelayComponent delay2;
+    gui::MasterComponent master;
+    gui::EnvelopeComponent env1;
+    gui::EnvelopeComponent env2;
+    gui::LFOComponent lfo1;
+    gui::LFOComponent lfo2;
+    gui::RandomizerComponent randomizer;
+    gui::FooterComponent footer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
+} // namespace qlon

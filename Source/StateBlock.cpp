@@ -3,6 +3,8 @@
 #include "Parameters.h"
 #include "XmlPrecheck.h"
 
+namespace qlon
+{
 namespace
 {
 constexpr juce::uint32 stateMagicNumber = 0x21324356;
@@ -200,3 +202,4 @@ juce::String StateBlock::withBoundedExponent (const juce::String& text)
 
     return juce::String (text.getCharPointer(), digitsStart) + "99999" + juce::String (p);
 }
+} // namespace qlon

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace qlon
+{
 // The state of the parameter tree as the host saves it and hands it back, and as preset
 // files hold it. A saved-state block is the framework's: magic number, 32-bit length,
 // UTF-8 XML text, zero byte.
@@ -34,3 +36,4 @@ public:
 private:
     static juce::String withBoundedExponent (const juce::String& text);
 };
+} // namespace qlon

@@ -1,5 +1,7 @@
 #include "XmlPrecheck.h"
 
+namespace qlon
+{
 namespace
 {
 constexpr const char* predefinedEntities[] = { "amp;", "lt;", "gt;", "quot;", "apos;" };
@@ -242,3 +244,4 @@ bool XmlPrecheck::isNameCharacter (juce::juce_wchar c)
 
     return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
 }
+} // namespace qlon

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace qlon
+{
 // Reads an XML text without recursing, to find how deep its elements nest, before the
 // framework's parser, which recurses once per level and has no limit of its own, is
 // let near it.
@@ -43,3 +45,4 @@ private:
     const int maximumDepth;
     int depth = 0;
 };
+} // namespace qlon

@@ -5,12 +5,14 @@
 
 #include "presets/PresetLibrary.h"
 
+using namespace qlon;
+
 namespace
 {
 struct PresetUnderFuzz
 {
     ProcessorUnderFuzz fuzzed;
-    PresetLibrary library { fuzzed.processor(), juce::File() };
+    auto library = fuzzed.processor().openPresetLibrary (juce::File());
     juce::TemporaryFile folder;
     juce::File file;
 

@@ -1,5 +1,7 @@
 #include "ChoiceIconStrip.h"
 
+namespace qlon::gui
+{
 namespace
 {
 constexpr float iconInset = 16.0f;
@@ -43,3 +45,4 @@ void ChoiceIconStrip::draw (juce::Graphics& g, juce::Rectangle<float> bounds, ju
     if (index + 1 < (int) icons.size())
         g.fillEllipse (iconArea.getRight() + dotGap, dotY, dotSize, dotSize);
 }
+} // namespace qlon::gui

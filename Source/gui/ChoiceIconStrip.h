@@ -6,6 +6,8 @@
 
 #include "EmbeddedImage.h"
 
+namespace qlon::gui
+{
 // A choice parameter shown as the icon of its current choice, with a dot on each side
 // that has a further choice. The panel draws it under an invisible selector knob.
 class ChoiceIconStrip
@@ -27,3 +29,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceIconStrip)
 };
+} // namespace qlon::gui

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace qlon::gui
+{
 // The editor's named colours. One instance is shared by every panel through a
 // juce::SharedResourcePointer; its colours never change after construction.
 struct ColourPalette
@@ -33,3 +35,4 @@ struct ColourPalette
     juce::Colour darkerGrey { 0xff232323 };
     juce::Colour darkestGrey { darkestGreyArgb };
 };
+} // namespace qlon::gui

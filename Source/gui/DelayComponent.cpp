@@ -1,30 +1,12 @@
 #include "DelayComponent.h"
 
 #include "BinaryData.h"
-#include "Parameters.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
-// The identifiers of a panel's parameters; any index but 1 shows delay line 1.
-struct DelayParameterIds
-{
-    explicit DelayParameterIds (int index)
-    {
-        const auto& line = delayLineParameters[index == 1 ? 1 : 0];
-        time = parameterIdFor (line.time);
-        feed = parameterIdFor (line.feedback);
-        damp = parameterIdFor (line.damping);
-        amp = parameterIdFor (line.amp);
-        timeModSource = parameterIdFor (line.timeModSource);
-        timeModDepth = parameterIdFor (line.timeModDepth);
-        feedModSource = parameterIdFor (line.feedbackModSource);
-        feedModDepth = parameterIdFor (line.feedbackModDepth);
-    }
-
-    juce::String time, feed, damp, amp, timeModSource, timeModDepth, feedModSource, feedModDepth;
-};
-
 // In the order of the modulation-source choices.
 void addModulationSourceIcons (ChoiceIconStrip& strip, juce::Colour accent)
 {
@@ -44,7 +26,7 @@ void addModulationSourceIcons (ChoiceIconStrip& strip, juce::Colour accent)
 DelayComponent::DelayComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
     using namespace qlon::gui;
-    const DelayParameterIds ids (index);
+    const auto& line = delayLineParameters[index == 1 ? 1 : 0];
 
     styleTitle (title, numberedTitle ("DELAY ", index), *this);
 
@@ -61,22 +43,20 @@ DelayComponent::DelayComponent (juce::AudioProcessorValueTreeState& state, int i
     styleKnob (feedModDepthKnob, *this, palette->delayModAccent);
     styleChoiceSelector (feedModSourceSelector, *this, palette->delayModAccent);
 
-    timeAttachment = attachSlider (state, ids.time, timeKnob);
-    feedAttachment = attachSlider (state, ids.feed, feedKnob);
-    dampAttachment = attachSlider (state, ids.damp, dampKnob);
-    ampAttachment = attachSlider (state, ids.amp, ampKnob);
-    timeModDepthAttachment = attachSlider (state, ids.timeModDepth, timeModDepthKnob);
-    feedModDepthAttachment = attachSlider (state, ids.feedModDepth, feedModDepthKnob);
-    timeModSourceAttachment = attachSlider (state, ids.timeModSource, timeModSourceSelector);
-    feedModSourceAttachment = attachSlider (state, ids.feedModSource, feedModSourceSelector);
+    timeAttachment = attachSlider (state, line.time, timeKnob);
+    feedAttachment = attachSlider (state, line.feedback, feedKnob);
+    dampAttachment = attachSlider (state, line.damping, dampKnob);
+    ampAttachment = attachSlider (state, line.amp, ampKnob);
+    timeModDepthAttachment = attachSlider (state, line.timeModDepth, timeModDepthKnob);
+    feedModDepthAttachment = attachSlider (state, line.feedbackModDepth, feedModDepthKnob);
+    timeModSourceAttachment = attachSlider (state, line.timeModSource, timeModSourceSelector);
+    feedModSourceAttachment = attachSlider (state, line.feedbackModSource, feedModSourceSelector);
 
-    timeModSourceIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (ids.timeModSource));
-    feedModSourceIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (ids.feedModSource));
+    timeModSourceIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (parameterIdFor (line.timeModSource)));
+    feedModSourceIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (parameterIdFor (line.feedbackModSource)));
 
-    timeValue = std::make_unique<ValueDisplayLabel> (timeKnob, state.getRawParameterValue (ids.time), "Ms",
-                                                     palette->delayAccent, true, nullptr);
-    ampValue = std::make_unique<ValueDisplayLabel> (ampKnob, state.getRawParameterValue (ids.amp), "dB",
-                                                    palette->delayAccent, false, nullptr);
+    timeValue = makeReadOut (state, line.time, timeKnob, palette->delayAccent);
+    ampValue = makeReadOut (state, line.amp, ampKnob, palette->delayAccent);
     addChildComponent (*timeValue);
     addChildComponent (*ampValue);
 
@@ -130,6 +110,7 @@ void DelayComponent::refresh()
 {
     repaint (timeModSourceSelector.getBounds());
     repaint (feedModSourceSelector.getBounds());
-    timeValue->updateText (2);
-    ampValue->updateText (3);
+    timeValue->updateText();
+    ampValue->updateText();
 }
+} // namespace qlon::gui

@@ -7,6 +7,8 @@
 #include "ParameterControls.h"
 #include "ValueDisplayLabel.h"
 
+namespace qlon::gui
+{
 // The panel of one delay line (index 0 or 1): time, feedback, damping and level, and
 // the source and depth of the modulation of its time and of its feedback.
 class DelayComponent : public juce::Component
@@ -41,3 +43,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayComponent)
 };
+} // namespace qlon::gui

@@ -1,15 +1,13 @@
 #include "EnvelopeComponent.h"
 
-#include "Parameters.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 EnvelopeComponent::EnvelopeComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
     using namespace qlon::gui;
-    const auto second = index == 1;
-    const auto sensId = parameterIdFor (second ? env2_sens : env1_sens);
-    const auto attackId = parameterIdFor (second ? env2_attack : env1_attack);
-    const auto releaseId = parameterIdFor (second ? env2_release : env1_release);
+    const auto& envelope = envelopeParameters[index == 1 ? 1 : 0];
     const auto accent = palette->modulationAccent;
 
     styleTitle (title, numberedTitle ("ENVELOPE ", index), *this);
@@ -21,16 +19,13 @@ EnvelopeComponent::EnvelopeComponent (juce::AudioProcessorValueTreeState& state,
     styleCaption (attackName, "ATT", *this);
     styleCaption (releaseName, "REL", *this);
 
-    sensAttachment = attachSlider (state, sensId, sensKnob);
-    attackAttachment = attachSlider (state, attackId, attackKnob);
-    releaseAttachment = attachSlider (state, releaseId, releaseKnob);
+    sensAttachment = attachSlider (state, envelope.sensitivity, sensKnob);
+    attackAttachment = attachSlider (state, envelope.attack, attackKnob);
+    releaseAttachment = attachSlider (state, envelope.release, releaseKnob);
 
-    sensValue = std::make_unique<ValueDisplayLabel> (sensKnob, state.getRawParameterValue (sensId), "dB",
-                                                     accent, false, nullptr);
-    attackValue = std::make_unique<ValueDisplayLabel> (attackKnob, state.getRawParameterValue (attackId), "Ms",
-                                                       accent, true, nullptr);
-    releaseValue = std::make_unique<ValueDisplayLabel> (releaseKnob, state.getRawParameterValue (releaseId), "Ms",
-                                                        accent, true, nullptr);
+    sensValue = makeReadOut (state, envelope.sensitivity, sensKnob, accent);
+    attackValue = makeReadOut (state, envelope.attack, attackKnob, accent);
+    releaseValue = makeReadOut (state, envelope.release, releaseKnob, accent);
     for (auto* label : { sensValue.get(), attackValue.get(), releaseValue.get() })
         addChildComponent (*label);
 }
@@ -67,7 +62,7 @@ void EnvelopeComponent::resized()
 
 void EnvelopeComponent::refresh()
 {
-    sensValue->updateText (2);
-    attackValue->updateText (2);
-    releaseValue->updateText (2);
+    for (auto* label : { sensValue.get(), attackValue.get(), releaseValue.get() })
+        label->updateText();
 }
+} // namespace qlon::gui

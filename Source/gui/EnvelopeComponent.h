@@ -6,6 +6,8 @@
 #include "ParameterControls.h"
 #include "ValueDisplayLabel.h"
 
+namespace qlon::gui
+{
 // The panel of one envelope follower (index 0 or 1): sensitivity, attack and release.
 class EnvelopeComponent : public juce::Component
 {
@@ -30,3 +32,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeComponent)
 };
+} // namespace qlon::gui

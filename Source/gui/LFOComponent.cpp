@@ -1,25 +1,12 @@
 #include "LFOComponent.h"
 
 #include "BinaryData.h"
-#include "Parameters.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
-struct LfoParameterIds
-{
-    juce::String rate, sync, syncedRate, wave;
-};
-
-LfoParameterIds parameterIdsOfLfo (int index)
-{
-    const auto second = index == 1;
-    return { parameterIdFor (second ? lfo2_rate : lfo1_rate),
-             parameterIdFor (second ? lfo2_sync : lfo1_sync),
-             parameterIdFor (second ? lfo2_synced_rate : lfo1_synced_rate),
-             parameterIdFor (second ? lfo2_wave : lfo1_wave) };
-}
-
 // The clock image has a white rim and hands on a black face; both colours are replaced.
 std::unique_ptr<juce::Drawable> clockImage (juce::Colour forWhite, juce::Colour forBlack)
 {
@@ -34,7 +21,7 @@ std::unique_ptr<juce::Drawable> clockImage (juce::Colour forWhite, juce::Colour 
 LFOComponent::LFOComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
     using namespace qlon::gui;
-    const auto ids = parameterIdsOfLfo (index);
+    const auto& lfo = lfoParameters[index == 1 ? 1 : 0];
     const auto accent = palette->modulationAccent;
 
     styleTitle (title, numberedTitle ("LFO ", index), *this);
@@ -47,19 +34,17 @@ LFOComponent::LFOComponent (juce::AudioProcessorValueTreeState& state, int index
 
     styleCaption (rateName, "RATE", *this);
 
-    rateAttachment = attachSlider (state, ids.rate, rateKnob);
-    syncedRateAttachment = attachSlider (state, ids.syncedRate, syncedRateKnob);
-    waveAttachment = attachSlider (state, ids.wave, waveSelector);
-    syncAttachment = attachButton (state, ids.sync, syncButton);
+    rateAttachment = attachSlider (state, lfo.rate, rateKnob);
+    syncedRateAttachment = attachSlider (state, lfo.syncedRate, syncedRateKnob);
+    waveAttachment = attachSlider (state, lfo.wave, waveSelector);
+    syncAttachment = attachButton (state, lfo.sync, syncButton);
     // Right from the first paint, not only from the first refresh.
     showSelectedRateKnob();
 
-    waveIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (ids.wave));
+    waveIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (parameterIdFor (lfo.wave)));
 
-    rateValue = std::make_unique<ValueDisplayLabel> (rateKnob, state.getRawParameterValue (ids.rate), "Hz",
-                                                     accent, false, nullptr);
-    syncedRateValue = std::make_unique<ValueDisplayLabel> (syncedRateKnob, state.getRawParameterValue (ids.syncedRate),
-                                                           juce::String(), accent, false, syncedRateLabel);
+    rateValue = makeReadOut (state, lfo.rate, rateKnob, accent);
+    syncedRateValue = makeReadOut (state, lfo.syncedRate, syncedRateKnob, accent);
     addChildComponent (*rateValue);
     addChildComponent (*syncedRateValue);
 
@@ -128,6 +113,7 @@ void LFOComponent::refresh()
 {
     showSelectedRateKnob();
     repaint (waveSelector.getBounds());
-    rateValue->updateText (3);
-    syncedRateValue->updateText (2);
+    rateValue->updateText();
+    syncedRateValue->updateText();
 }
+} // namespace qlon::gui

@@ -7,6 +7,8 @@
 #include "ParameterControls.h"
 #include "ValueDisplayLabel.h"
 
+namespace qlon::gui
+{
 // The panel of one LFO (index 0 or 1): waveform, tempo sync, and the free or the
 // tempo-synced rate, whichever the sync switch selects, in one place.
 class LFOComponent : public juce::Component
@@ -41,3 +43,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOComponent)
 };
+} // namespace qlon::gui

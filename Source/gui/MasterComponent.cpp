@@ -3,6 +3,8 @@
 #include "BinaryData.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 MasterComponent::MasterComponent (juce::AudioProcessorValueTreeState& state)
 {
     using namespace qlon::gui;
@@ -22,14 +24,14 @@ MasterComponent::MasterComponent (juce::AudioProcessorValueTreeState& state)
     styleCaption (ampName, "AMP", *this);
     styleCaption (dryWetName, "DRY/WET", *this);
 
-    mixAttachment = attachSlider (state, "mix_mode", mixSelector);
-    distortionAttachment = attachSlider (state, "distortion_type", distortionSelector);
-    driveAttachment = attachSlider (state, "distortion_drive", driveKnob);
-    ampAttachment = attachSlider (state, "master_amp", ampKnob);
-    dryWetAttachment = attachSlider (state, "master_dry_wet", dryWetKnob);
+    mixAttachment = attachSlider (state, mix_mode, mixSelector);
+    distortionAttachment = attachSlider (state, distortion_type, distortionSelector);
+    driveAttachment = attachSlider (state, distortion_drive, driveKnob);
+    ampAttachment = attachSlider (state, master_amp, ampKnob);
+    dryWetAttachment = attachSlider (state, master_dry_wet, dryWetKnob);
 
     // Icons in the order of the choices.
-    mixIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue ("mix_mode"));
+    mixIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (parameterIdFor (mix_mode)));
     mixIcons->addIcons ({ { BinaryData::icon_parallel_svg, BinaryData::icon_parallel_svgSize },
                           { BinaryData::icon_serial_svg, BinaryData::icon_serial_svgSize },
                           { BinaryData::icon_invert_serial_svg, BinaryData::icon_invert_serial_svgSize },
@@ -39,15 +41,14 @@ MasterComponent::MasterComponent (juce::AudioProcessorValueTreeState& state)
                           { BinaryData::icon_invert_stereo_split_svg, BinaryData::icon_invert_stereo_split_svgSize } },
                         juce::Colours::black, palette->masterAccent);
 
-    distortionIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue ("distortion_type"));
+    distortionIcons = std::make_unique<ChoiceIconStrip> (state.getRawParameterValue (parameterIdFor (distortion_type)));
     distortionIcons->addIcons ({ { BinaryData::soft_clip_svg, BinaryData::soft_clip_svgSize },
                                  { BinaryData::hard_clip_svg, BinaryData::hard_clip_svgSize },
                                  { BinaryData::overdrive_svg, BinaryData::overdrive_svgSize },
                                  { BinaryData::foldover_svg, BinaryData::foldover_svgSize } },
                                juce::Colours::black, palette->distortionAccent);
 
-    ampValue = std::make_unique<ValueDisplayLabel> (ampKnob, state.getRawParameterValue ("master_amp"), "dB",
-                                                    palette->masterAccent, false, nullptr);
+    ampValue = makeReadOut (state, master_amp, ampKnob, palette->masterAccent);
     addChildComponent (*ampValue);
 }
 
@@ -90,5 +91,6 @@ void MasterComponent::refresh()
 {
     // The distortion icon is redrawn whenever its area is repainted for another reason.
     repaint (mixSelector.getBounds());
-    ampValue->updateText (3);
+    ampValue->updateText();
 }
+} // namespace qlon::gui

@@ -7,6 +7,8 @@
 #include "ParameterControls.h"
 #include "ValueDisplayLabel.h"
 
+namespace qlon::gui
+{
 // The panel of what follows the two delay lines: their routing (mix mode), the
 // distortion type and drive, the master level and the dry/wet balance.
 class MasterComponent : public juce::Component
@@ -37,3 +39,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterComponent)
 };
+} // namespace qlon::gui

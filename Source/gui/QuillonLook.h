@@ -31,22 +31,8 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOverButton, bool isButtonDown) override;
 
-    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area,
-                                   juce::Colour backgroundColour, bool isOpen, bool isMouseOver) override;
-
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPos, float minSliderPos, float maxSliderPos,
-                           juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
-
-    void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
-    void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
-    void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;
-    void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
-    void createTabButtonShape (juce::TabBarButton&, juce::Path&, bool isMouseOver, bool isMouseDown) override;
-    void fillTabButtonShape (juce::TabBarButton&, juce::Graphics&, const juce::Path&,
-                             bool isMouseOver, bool isMouseDown) override;
 
     juce::Typeface::Ptr typeface;
 
@@ -75,8 +61,6 @@ private:
     void setColourTable();
     void drawValueRing (juce::Graphics&, juce::Slider&, juce::Point<float> centre, float radius,
                         float rotaryStartAngle, float angle, juce::Colour ring) const;
-    void drawLinearBar (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                        float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonLook)
 };

@@ -4,41 +4,20 @@
 #include "Parameters.h"
 #include "Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
-// What "all" leaves alone: levels, distortion, sensitivities and sync switches.
-bool isNeverRandomized (int index)
+// The parameters of the table that a button randomizes, in index order.
+std::vector<int> parametersRandomizedWith (RandomizerGroup group)
 {
-    for (const auto& line : delayLineParameters)
-        if (index == line.amp)
-            return true;
+    std::vector<int> targets;
 
-    switch (index)
-    {
-        case distortion_type:
-        case distortion_drive:
-        case master_amp:
-        case master_dry_wet:
-        case env1_sens:
-        case env2_sens:
-        case lfo1_sync:
-        case lfo2_sync:
-            return true;
-        default:
-            return false;
-    }
-}
+    for (int index = 0; index < numParameters; ++index)
+        if (parameterInfo (index).isRandomizedWith (group))
+            targets.push_back (index);
 
-// A delay line's button: everything of the line but its level.
-std::vector<int> delayTargetsOf (const DelayLineParameters& line)
-{
-    return { line.time, line.feedback, line.damping,
-             line.timeModSource, line.timeModDepth, line.feedbackModSource, line.feedbackModDepth };
-}
-
-std::vector<int> modulationRoutingOf (const DelayLineParameters& line)
-{
-    return { line.timeModSource, line.timeModDepth, line.feedbackModSource, line.feedbackModDepth };
+    return targets;
 }
 } // namespace
 
@@ -56,17 +35,10 @@ RandomizerComponent::RandomizerComponent (juce::AudioProcessorValueTreeState& st
     setUpButton (allButton, "Randomize All", { BinaryData::icon_everything_svg, BinaryData::icon_everything_svgSize },
                  palette->masterAccent);
 
-    delay1Targets = delayTargetsOf (delayLineParameters[0]);
-    delay2Targets = delayTargetsOf (delayLineParameters[1]);
-    modTargets = { env1_attack, env1_release, env2_attack, env2_release,
-                   lfo1_rate, lfo1_synced_rate, lfo1_wave, lfo2_rate, lfo2_synced_rate, lfo2_wave };
-
-    for (const auto& line : delayLineParameters)
-        for (const auto index : modulationRoutingOf (line))
-            modTargets.push_back (index);
-    for (int index = 0; index < numParameters; ++index)
-        if (! isNeverRandomized (index))
-            allTargets.push_back (index);
+    delay1Targets = parametersRandomizedWith (randomizedWithDelay1);
+    delay2Targets = parametersRandomizedWith (randomizedWithDelay2);
+    modTargets = parametersRandomizedWith (randomizedWithModulation);
+    allTargets = parametersRandomizedWith (randomizedWithAll);
 
     delay1Button.onClick = [this] { randomize (delay1Targets); };
     delay2Button.onClick = [this] { randomize (delay2Targets); };
@@ -125,3 +97,4 @@ void RandomizerComponent::resized()
     };
     grid.performLayout (getLocalBounds());
 }
+} // namespace qlon::gui

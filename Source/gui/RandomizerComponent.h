@@ -5,6 +5,8 @@
 #include "ColourPalette.h"
 #include "EmbeddedImage.h"
 
+namespace qlon::gui
+{
 // Four buttons that set groups of parameters to random values: delay line 1, delay
 // line 2, the modulation, and all of these with the mix mode. Levels, distortion,
 // sensitivities and sync switches are never touched, so a random patch stays usable.
@@ -38,3 +40,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomizerComponent)
 };
+} // namespace qlon::gui

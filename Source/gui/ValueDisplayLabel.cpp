@@ -4,12 +4,12 @@ namespace qlon::gui
 {
 ValueDisplayLabel::ValueDisplayLabel (juce::Slider& knob, const std::atomic<float>* valueToShow,
                                       const juce::String& unitSuffix, const juce::Colour& textColour,
-                                      bool showWholeNumber, std::function<juce::String (int)> valueToText)
+                                      int decimalsShown, std::function<juce::String (int)> valueToText)
     : juce::Label ({}, {}),
       slider (knob),
       value (valueToShow),
       suffix (unitSuffix),
-      wholeNumber (showWholeNumber),
+      decimals (decimalsShown),
       textFunction (std::move (valueToText))
 {
     setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x99));
@@ -24,20 +24,20 @@ ValueDisplayLabel::ValueDisplayLabel (juce::Slider& knob, const std::atomic<floa
 
 ValueDisplayLabel::~ValueDisplayLabel() { slider.removeListener (this); }
 
-void ValueDisplayLabel::updateText (int decimals)
+void ValueDisplayLabel::updateText()
 {
     if (! isVisible())
         return;
 
-    setText (formatValue (value->load(), decimals), juce::dontSendNotification);
+    setText (formatValue (value->load()), juce::dontSendNotification);
 }
 
-juce::String ValueDisplayLabel::formatValue (float v, int decimals) const
+juce::String ValueDisplayLabel::formatValue (float v) const
 {
     if (textFunction)
         return textFunction ((int) v);
 
-    const auto number = wholeNumber ? juce::String (juce::roundToInt (v)) : juce::String ((double) v, decimals);
+    const auto number = decimals == 0 ? juce::String (juce::roundToInt (v)) : juce::String ((double) v, decimals);
     return suffix.isEmpty() ? number : number + " " + suffix;
 }
 

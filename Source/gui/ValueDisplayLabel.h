@@ -14,25 +14,27 @@ class ValueDisplayLabel : public juce::Label,
                           public juce::Slider::Listener
 {
 public:
+    // Zero decimals show the value rounded to a whole number. A text function, when
+    // given, turns the value (truncated) into the whole text, without the suffix.
     ValueDisplayLabel (juce::Slider& knob, const std::atomic<float>* value, const juce::String& suffix,
-                       const juce::Colour& textColour, bool wholeNumber,
+                       const juce::Colour& textColour, int decimals,
                        std::function<juce::String (int)> textFunction);
     ~ValueDisplayLabel() override;
 
     // Rewrites the text from the parameter; a hidden label does nothing.
-    void updateText (int decimals);
+    void updateText();
 
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
 
 private:
-    juce::String formatValue (float v, int decimals) const;
+    juce::String formatValue (float v) const;
 
     juce::Slider& slider;
     const std::atomic<float>* value;
     juce::String suffix;
-    bool wholeNumber;
+    int decimals;
     std::function<juce::String (int)> textFunction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueDisplayLabel)

@@ -2,6 +2,8 @@
 
 #include "StateBlock.h"
 
+namespace qlon
+{
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
 #endif
@@ -74,3 +76,4 @@ PresetFile::Contents PresetFile::read (const juce::File& file)
 
     return { std::move (xml), {} };
 }
+} // namespace qlon

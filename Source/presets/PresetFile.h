@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qlon
+{
 // Reads a preset file as the plug-in accepts one, before anything is applied: a regular
 // file (never a pipe or a device, which would block or never end) of at most a
 // megabyte, holding XML that StateBlock parses (valid UTF-8, passing XmlPrecheck: no
@@ -34,5 +36,10 @@ public:
     // before it is read.
     static constexpr juce::int64 maximumBytes = 1024 * 1024;
 
+    // The type of the parameter tree's state, and so the root element of every saved
+    // state and preset file.
     static constexpr const char* rootTag = "Ferrovex_State";
+
+    static constexpr const char* fileExtension = "fvxp";
 };
+} // namespace qlon

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace qlon
+{
 namespace
 {
 #if ! JUCE_WINDOWS
@@ -154,8 +156,9 @@ SaveResult moveIntoPlace (const juce::File& temporary, const juce::File& target,
 #endif
 } // namespace
 
-PresetLibrary::PresetLibrary (FerrovexAudioProcessor& processorToUse, const juce::File& factoryPresetsFolder)
-    : processor (processorToUse)
+PresetLibrary::PresetLibrary (juce::AudioProcessorValueTreeState& parametersToUse, const juce::File& folder,
+                              juce::String& currentName, const juce::File& factoryPresetsFolder)
+    : parameters (parametersToUse), presetsFolder (folder), currentPresetName (currentName)
 {
     copyMissingFactoryPresets (factoryPresetsFolder);
 }
@@ -164,7 +167,6 @@ juce::File PresetLibrary::systemFactoryPresetsFolder() { return juce::File ("/us
 
 void PresetLibrary::copyMissingFactoryPresets (const juce::File& factoryPresetsFolder) const
 {
-    const auto& presetsFolder = processor.presetsFolder;
     if (! factoryPresetsFolder.isDirectory() || ! presetsFolder.isDirectory() || isSystemFolder (presetsFolder)
         || presetsFolder == factoryPresetsFolder)
         return;
@@ -180,13 +182,13 @@ void PresetLibrary::copyMissingFactoryPresets (const juce::File& factoryPresetsF
     }
 }
 
-juce::String PresetLibrary::presetFileWildcard() const { return "*." + processor.presetFileExtension; }
+juce::String PresetLibrary::presetFileWildcard() { return juce::String ("*.") + PresetFile::fileExtension; }
 
 juce::StringArray PresetLibrary::findPresetNames() const
 {
     juce::StringArray names;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (processor.presetsFolder, false,
+    for (const auto& entry : juce::RangedDirectoryIterator (presetsFolder, false,
                                                             presetFileWildcard(), juce::File::findFiles))
         names.add (entry.getFile().getFileNameWithoutExtension());
 
@@ -198,12 +200,12 @@ juce::File PresetLibrary::presetFileFor (const juce::String& name) const
 {
     // Appended rather than swapped in, so that a name with a dot of its own
     // ("Lead 1.5") still finds its file.
-    return processor.presetsFolder.getChildFile (name + "." + processor.presetFileExtension);
+    return presetsFolder.getChildFile (name + juce::String (".") + PresetFile::fileExtension);
 }
 
 juce::File PresetLibrary::saveTargetFor (const juce::File& chosen) const
 {
-    const auto extension = "." + processor.presetFileExtension;
+    const auto extension = juce::String (".") + PresetFile::fileExtension;
     const auto name = chosen.getFileName();
 
     if (name.endsWith (extension) && name.length() > extension.length())
@@ -227,7 +229,7 @@ juce::File PresetLibrary::neighbourPresetFile (const juce::StringArray& names, i
     if (names.isEmpty())
         return {};
 
-    const auto current = names.indexOf (processor.currentPresetName);
+    const auto current = names.indexOf (currentPresetName);
     if (current < 0)
         return presetFileFor (names[0]);
 
@@ -240,12 +242,12 @@ bool PresetLibrary::loadPreset (const juce::File& file)
     if (xml == nullptr)
         return false;
 
-    processor.suspendProcessing (true);
-    const auto replaced = StateBlock::replaceState (processor.parameters, *xml);
-    processor.suspendProcessing (false);
+    parameters.processor.suspendProcessing (true);
+    const auto replaced = StateBlock::replaceState (parameters, *xml);
+    parameters.processor.suspendProcessing (false);
 
     if (replaced)
-        processor.currentPresetName = file.getFileNameWithoutExtension();
+        currentPresetName = file.getFileNameWithoutExtension();
 
     return replaced;
 }
@@ -273,9 +275,9 @@ PresetLibrary::SaveResult PresetLibrary::savePreset (const juce::File& chosen, E
         replacedMode = info.st_mode & 0777;
     }
 
-    processor.suspendProcessing (true);
-    const auto state = processor.parameters.copyState();
-    processor.suspendProcessing (false);
+    parameters.processor.suspendProcessing (true);
+    const auto state = parameters.copyState();
+    parameters.processor.suspendProcessing (false);
 
     const auto xml = state.createXml();
     if (xml == nullptr)
@@ -298,17 +300,18 @@ PresetLibrary::SaveResult PresetLibrary::savePreset (const juce::File& chosen, E
         return result;
     }
 
-    processor.currentPresetName = target.getFileNameWithoutExtension();
+    currentPresetName = target.getFileNameWithoutExtension();
     return result;
    #endif
 }
 
 void PresetLibrary::resetToDefaults()
 {
-    for (auto* parameter : processor.getParameters())
+    for (auto* parameter : parameters.processor.getParameters())
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
         parameter->endChangeGesture();
     }
 }
+} // namespace qlon

@@ -1,22 +1,27 @@
 #pragma once
 
-#include "FerrovexAudioProcessor.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
+namespace qlon
+{
 // The preset files on disk: listing, loading, saving and stepping through them. It
 // needs no editor, so tools and tests use it headless; the preset bar delegates to it.
 class PresetLibrary
 {
 public:
-    // Opening the library first copies each factory preset that the processor's presets
-    // folder lacks from the factory folder into it (none when the folder is no file). A
-    // file already there, whatever it holds, is the user's and is never replaced, and
-    // nothing is written below /usr.
-    PresetLibrary (FerrovexAudioProcessor&, const juce::File& factoryPresetsFolder);
+    // The library loads into and saves from the parameter tree, keeps its presets in the
+    // presets folder, and names the preset in effect in currentPresetName, which its
+    // owner keeps beyond the library's life. Opening the library first copies each
+    // factory preset that the presets folder lacks from the factory folder into it (none
+    // when the folder is no file). A file already there, whatever it holds, is the user's
+    // and is never replaced, and nothing is written below /usr.
+    PresetLibrary (juce::AudioProcessorValueTreeState& parameters, const juce::File& presetsFolder,
+                   juce::String& currentPresetName, const juce::File& factoryPresetsFolder);
 
     // Where the installed package keeps the factory presets for every user.
     static juce::File systemFactoryPresetsFolder();
 
-    juce::String presetFileWildcard() const;
+    static juce::String presetFileWildcard();
 
     // Names of the preset files in the presets folder, in natural order.
     juce::StringArray findPresetNames() const;
@@ -63,5 +68,8 @@ private:
     void copyMissingFactoryPresets (const juce::File& factoryPresetsFolder) const;
     juce::File neighbourPresetFile (const juce::StringArray& names, int step) const;
 
-    FerrovexAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    const juce::File presetsFolder;
+    juce::String& currentPresetName;
 };
+} // namespace qlon

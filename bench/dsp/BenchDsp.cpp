@@ -5,6 +5,7 @@
 
 #include "AllocationCounter.h"
 #include "FerrovexAudioProcessor.h"
+#include "ParameterSetting.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace qlon;
 
 namespace
 {
@@ -34,8 +37,7 @@ namespace
 
     void setParameter (FerrovexAudioProcessor& processor, ParameterIndex index, float value)
     {
-        auto* parameter = processor.parameters.getParameter (parameterIdFor (index));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        setParameterAsHost (processor.parameters, index, value);
     }
 
     void defaultSettings (FerrovexAudioProcessor&) {}

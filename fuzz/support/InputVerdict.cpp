@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+using namespace qlon;
+
 namespace
 {
 constexpr juce::uint32 stateMagicNumber = 0x21324356;

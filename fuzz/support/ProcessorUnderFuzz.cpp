@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace qlon;
+
 namespace
 {
 juce::RangedAudioParameter& parameterAt (const FerrovexAudioProcessor& processor, int index)

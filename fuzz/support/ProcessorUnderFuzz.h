@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+using namespace qlon;
+
 // One long-lived processor that every fuzz input is loaded into, a second one that its
 // saved state is loaded back into, and the checks that must hold after each load. A
 // failed check prints what broke and traps, which libFuzzer reports as a crash.

@@ -10,6 +10,10 @@
 #include "FerrovexAudioProcessorEditor.h"
 #include "MainComponent.h"
 #include "MessageLoop.h"
+#include "ParameterSetting.h"
+
+using namespace qlon;
+using namespace qlon::gui;
 
 namespace guitest
 {
@@ -107,8 +111,7 @@ inline void doubleClick (juce::Component& target)
 // Sets a parameter the way host automation does, on the calling thread.
 inline void setAsHost (juce::AudioProcessorValueTreeState& state, const juce::String& id, float realValue)
 {
-    auto* parameter = state.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+    setParameterAsHost (state, id, realValue);
 }
 
 // Sets a parameter from a thread of its own, as a host's automation thread does.

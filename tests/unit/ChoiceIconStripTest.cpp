@@ -5,6 +5,9 @@
 #include "gui/ChoiceIconStrip.h"
 #include "gui/ColourPalette.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 using qlon::gui::EmbeddedImage;
 
 namespace

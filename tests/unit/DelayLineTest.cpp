@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace qlon;
+
 namespace
 {
     constexpr double sampleRate = 44100.0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace qlon;
+
 namespace
 {
     constexpr double sampleRate = 44100.0;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "FerrovexAudioProcessor.h"
+#include "ParameterSetting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <optional>
+
+using namespace qlon;
 
 // Small helpers shared by the signal-path tests.
 namespace dsptest
@@ -37,8 +40,7 @@ namespace dsptest
 
     inline void setParameter (FerrovexAudioProcessor& processor, ParameterIndex index, float realValue)
     {
-        auto* parameter = processor.parameters.getParameter (parameterIdFor (index));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+        setParameterAsHost (processor.parameters, index, realValue);
     }
 
     // Runs the processor over a whole signal in blocks of the given size, in place.

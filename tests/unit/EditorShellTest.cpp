@@ -2,6 +2,9 @@
 
 #include "gui/ColourPalette.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 using namespace guitest;
 
 namespace

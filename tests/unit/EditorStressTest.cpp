@@ -5,6 +5,9 @@
 
 #include <thread>
 
+using namespace qlon;
+using namespace qlon::gui;
+
 using namespace guitest;
 
 namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace qlon;
+
 namespace
 {
     constexpr double sampleRate = 44100.0;

@@ -2,7 +2,10 @@
 #include "PresetTestFixture.h"
 
 #include "gui/QuillonLook.h"
-#include "presets/FooterComponent.h"
+#include "gui/FooterComponent.h"
+
+using namespace qlon;
+using namespace qlon::gui;
 
 namespace
 {

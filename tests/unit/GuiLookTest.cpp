@@ -3,6 +3,9 @@
 #include "BinaryData.h"
 #include "gui/QuillonLook.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 using namespace guitest;
 using qlon::gui::QuillonLook;
 

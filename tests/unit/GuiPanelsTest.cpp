@@ -6,6 +6,9 @@
 #include "gui/LFOComponent.h"
 #include "gui/ValueDisplayLabel.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 using namespace guitest;
 
 namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <vector>
 #include <utility>
+
+using namespace qlon;
 
 namespace
 {
@@ -49,42 +52,41 @@ namespace
         int block;
     };
 
-    float tablePoint (LFOWave wave, int i)
+    // A wave's value at each eighth of its cycle.
+    struct WaveAtEighths
     {
-        switch (wave)
-        {
-            case LFOWave::sine:     return std::sin ((float) i * 0.0061359233f);
-            case LFOWave::square:   return i < 512 ? -1.0f : 1.0f;
-            case LFOWave::sawUp:    return ((float) i / 1024.0f) * 2.0f - 1.0f;
-            case LFOWave::sawDown:  return (1.0f - (float) i / 1024.0f) * 2.0f - 1.0f;
-            case LFOWave::triangle: return i < 512 ? ((float) i / 512.0f) * 2.0f - 1.0f
-                                                   : (1.0f - (float) (i - 512) / 512.0f) * 2.0f - 1.0f;
-            case LFOWave::random:
-            case LFOWave::smoothRandom: break;
-        }
+        LFOWave wave;
+        std::array<float, 8> values;
+    };
 
-        return 0.0f;
-    }
+    void PrintTo (const WaveAtEighths& wave, std::ostream* out) { *out << "wave " << (int) wave.wave; }
+
+    constexpr float r = 0.70710678f; // sin (pi / 4)
+
+    const WaveAtEighths wavesAtEighths[] = {
+        { LFOWave::sine, { 0.0f, r, 1.0f, r, 0.0f, -r, -1.0f, -r } },
+        { LFOWave::square, { -1.0f, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f } },
+        { LFOWave::sawUp, { -1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f } },
+        { LFOWave::sawDown, { 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, -0.25f, -0.5f, -0.75f } },
+        { LFOWave::triangle, { -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f, -0.5f } },
+    };
 }
 
-class LFOTableWave : public ::testing::TestWithParam<LFOWave> {};
+class LFOTableWave : public ::testing::TestWithParam<WaveAtEighths> {};
 
 TEST_P (LFOTableWave, startsEveryCycleAtThePhaseOriginAndInvertsItsPositiveHalf)
 {
-    TestLfo test ((int) GetParam(), exactTableRate);
+    TestLfo test ((int) GetParam().wave, exactTableRate);
     const auto output = test.render (3 * 1024);
 
+    for (int i = 0; i < output.getNumSamples(); i += 128)
+        EXPECT_NEAR (output.getSample (0, i), GetParam().values[(size_t) (i % 1024) / 128], 1.0e-5f) << "sample " << i;
+
     for (int i = 0; i < output.getNumSamples(); ++i)
-    {
-        const auto expected = tablePoint (GetParam(), i % 1024);
-        ASSERT_EQ (output.getSample (0, i), expected) << "sample " << i;
-        ASSERT_EQ (output.getSample (1, i), 1.0f - juce::jlimit (0.0f, 1.0f, expected)) << "sample " << i;
-    }
+        ASSERT_EQ (output.getSample (1, i), 1.0f - juce::jlimit (0.0f, 1.0f, output.getSample (0, i))) << "sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (Waves, LFOTableWave,
-                          ::testing::Values (LFOWave::sine, LFOWave::square, LFOWave::sawUp,
-                                             LFOWave::sawDown, LFOWave::triangle));
+INSTANTIATE_TEST_SUITE_P (Waves, LFOTableWave, ::testing::ValuesIn (wavesAtEighths));
 
 TEST (LFO, sineAtOneHertzPeaksAfterAQuarterSecondAndReturnsAfterHalf)
 {

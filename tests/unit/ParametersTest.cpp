@@ -2,6 +2,8 @@
 
 #include "FerrovexAudioProcessor.h"
 
+using namespace qlon;
+
 namespace
 {
 struct ContinuousRow

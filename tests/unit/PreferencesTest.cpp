@@ -2,6 +2,8 @@
 
 #include "FerrovexAudioProcessor.h"
 
+using namespace qlon;
+
 namespace
 {
 juce::File preferencesFile() { return FerrovexAudioProcessor::preferencesOptions().getDefaultFile(); }

@@ -10,13 +10,15 @@
 #include <functional>
 #include <tuple>
 
+using namespace qlon;
+
 namespace
 {
 class PresetLibraryTest : public PresetTestFixture
 {
 protected:
     // No factory folder: the presets folder holds only what each test puts there.
-    PresetLibrary library { processor, juce::File() };
+    PresetLibrary library = processor.openPresetLibrary (juce::File());
 
     using SaveResult = PresetLibrary::SaveResult;
     static constexpr auto keep = PresetLibrary::ExistingFile::keep;
@@ -390,7 +392,7 @@ TEST_F (PresetLibraryTest, openingTheLibraryCopiesMissingFactoryPresetsAndNothin
     user.getChildFile ("Nowhere").createSymbolicLink (user.getChildFile ("Linked.fvxp"), false);
 
     processor.presetsFolder = user;
-    const PresetLibrary opened { processor, factory };
+    const auto opened = processor.openPresetLibrary (factory);
 
     EXPECT_EQ (user.getChildFile ("Kept.fvxp").loadFileAsString(), "the user's own version");
     EXPECT_EQ (user.getChildFile ("Missing.fvxp").loadFileAsString(), factoryPreset);
@@ -401,7 +403,7 @@ TEST_F (PresetLibraryTest, openingTheLibraryCopiesMissingFactoryPresetsAndNothin
 
     // Opening again changes nothing, and a removed factory preset comes back.
     user.getChildFile ("Missing.fvxp").deleteFile();
-    const PresetLibrary reopened { processor, factory };
+    const auto reopened = processor.openPresetLibrary (factory);
     EXPECT_EQ (user.getChildFile ("Missing.fvxp").loadFileAsString(), factoryPreset);
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 }
@@ -416,7 +418,7 @@ TEST_F (PresetLibraryTest, aProcessorFindsTheInstalledPackagesFactoryPresets)
     if (! installed.isDirectory())
         GTEST_SKIP() << "the package is not installed: " << installed.getFullPathName() << " is missing";
 
-    const PresetLibrary opened { processor, installed };
+    const auto opened = processor.openPresetLibrary (installed);
 
     juce::StringArray packaged;
     for (const auto& preset : factoryPresets())
@@ -433,7 +435,7 @@ TEST_F (PresetLibraryTest, factoryPresetsAreNeverWrittenBelowUsr)
     factory.getChildFile (name).replaceWithText ("<Ferrovex_State/>");
 
     processor.presetsFolder = juce::File ("/usr/share");
-    const PresetLibrary opened { processor, factory };
+    const auto opened = processor.openPresetLibrary (factory);
 
     const auto wouldBeCopy = juce::File ("/usr/share").getChildFile (name);
     EXPECT_FALSE (wouldBeCopy.exists());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FerrovexAudioProcessor.h"
+#include "ParameterSetting.h"
+
+using namespace qlon;
 
 // A processor whose preset library is a fresh temporary folder, never the user's, and
 // which has no factory presets to copy into it, whatever is installed on the machine.
@@ -44,8 +47,7 @@ protected:
 
     void set (int index, float realValue)
     {
-        auto* parameter = processor.parameters.getParameter (parameterIdFor (index));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+        setParameterAsHost (processor.parameters, (ParameterIndex) index, realValue);
     }
 
     float value (int index) const { return processor.parameterValues[(size_t) index]->load(); }

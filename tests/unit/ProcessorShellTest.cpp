@@ -2,6 +2,8 @@
 
 #include "FerrovexAudioProcessor.h"
 
+using namespace qlon;
+
 TEST (ProcessorShell, answersTheHostsFixedQuestions)
 {
     FerrovexAudioProcessor processor;
@@ -33,7 +35,7 @@ TEST (ProcessorShell, startsWithRawValuePointersAndTheInitPreset)
     EXPECT_FLOAT_EQ (processor.parameterValues[delay1_time]->load(), 120.0f);
     EXPECT_NEAR (processor.parameterValues[master_amp]->load(), -3.0f, 1.0e-5f);
     EXPECT_EQ (processor.currentPresetName, "Init");
-    EXPECT_EQ (processor.presetFileExtension, "fvxp");
+    EXPECT_EQ (PresetLibrary::presetFileWildcard(), "*.fvxp");
     EXPECT_EQ (processor.editorWidthKey, "width");
     EXPECT_EQ (processor.editorHeightKey, "height");
 }

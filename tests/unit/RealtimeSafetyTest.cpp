@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+using namespace qlon;
+
 namespace
 {
     // Kept where the optimiser cannot see them, so no allocation below can be elided.

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using namespace qlon;
+
 namespace
 {
     constexpr double sampleRate = 48000.0;

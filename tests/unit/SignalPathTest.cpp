@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+using namespace qlon;
+
 namespace
 {
     constexpr double sampleRate = 44100.0;
@@ -80,61 +82,99 @@ namespace
             for (int i = 0; i < expected.getNumSamples(); ++i)
                 ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i)) << channel << ", " << i;
     }
-
-    // What a mix mode gives, from the reference lines.
-    juce::AudioBuffer<float> expectedWet (RouterRig& rig, int mode, const juce::AudioBuffer<float>& input)
-    {
-        auto first = input, second = input, result = input;
-
-        switch (mode)
-        {
-            case 0:
-                run (rig.reference1, first);
-                run (rig.reference2, second);
-
-                for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < input.getNumSamples(); ++i)
-                        result.setSample (channel, i, (first.getSample (channel, i) + second.getSample (channel, i)) * 0.5f);
-                break;
-
-            case 1: run (rig.reference1, result); run (rig.reference2, result); break;
-            case 2: run (rig.reference2, result); run (rig.reference1, result); break;
-            case 3: run (rig.reference2, second); run (rig.reference1, result); break;
-            case 4: run (rig.reference1, first); run (rig.reference2, result); break;
-
-            case 5:
-            case 6:
-                run (rig.reference1, first);
-                run (rig.reference2, second);
-                result.copyFrom (0, 0, mode == 5 ? first : second, 0, 0, input.getNumSamples());
-                result.copyFrom (1, 0, mode == 5 ? second : first, 1, 0, input.getNumSamples());
-                break;
-
-            default: break;
-        }
-
-        return result;
-    }
 }
 
-class DelayRouterMode : public ::testing::TestWithParam<int> {};
-
-TEST_P (DelayRouterMode, combinesTheLinesAndKeepsBothRunning)
+namespace
 {
-    // Two blocks: in the second, both lines play echoes of the first block, which shows
-    // that each line kept running (or, outside the list, that neither ran).
-    RouterRig rig;
-    const auto mode = GetParam();
+    // Line 1 is 6 dB down and line 2 6 dB up, neither feeds back, and their delays are whole
+    // samples, so a full-scale impulse comes back from a line as one sample: the input
+    // saturated on its way into the memory (tanh), times the line's gain. Where each echo
+    // lands, on which side and how loud, says which lines a mode hears, in which order.
+    constexpr float firstDb = -6.0f, secondDb = 6.0f;
+    const float firstGain = juce::Decibels::decibelsToGain (firstDb), secondGain = juce::Decibels::decibelsToGain (secondDb);
+    constexpr int firstDelaySamples = 441, secondDelaySamples = 882; // 10 and 20 ms at 44.1 kHz
 
-    for (int blockIndex = 0; blockIndex < 2; ++blockIndex)
+    struct Echo
     {
-        const auto input = dsptest::makeNoise (2, 400, 0.5f, 30 + blockIndex);
-        const auto expected = expectedWet (rig, mode, input);
-        expectSameSamples (rig.route (mode, input), expected);
+        int channel, sample;
+        float level;
+    };
+
+    struct MixModeCase
+    {
+        int mode;
+        std::vector<Echo> echoes;
+    };
+
+    void PrintTo (const MixModeCase& mixModeCase, std::ostream* out) { *out << "mix mode " << mixModeCase.mode; }
+
+    std::vector<Echo> onBothSides (int sample, float level) { return { { 0, sample, level }, { 1, sample, level } }; }
+
+    std::vector<Echo> operator+ (std::vector<Echo> first, const std::vector<Echo>& second)
+    {
+        first.insert (first.end(), second.begin(), second.end());
+        return first;
+    }
+
+    std::vector<MixModeCase> mixModeCases()
+    {
+        const auto once = std::tanh (1.0f);
+        const auto both = firstDelaySamples + secondDelaySamples;
+
+        return {
+            { (int) MixMode::parallel, onBothSides (firstDelaySamples, 0.5f * firstGain * once)
+                                           + onBothSides (secondDelaySamples, 0.5f * secondGain * once) },
+            { (int) MixMode::serial, onBothSides (both, secondGain * std::tanh (firstGain * once)) },
+            { (int) MixMode::reverseSerial, onBothSides (both, firstGain * std::tanh (secondGain * once)) },
+            { (int) MixMode::solo1, onBothSides (firstDelaySamples, firstGain * once) },
+            { (int) MixMode::solo2, onBothSides (secondDelaySamples, secondGain * once) },
+            { (int) MixMode::stereoSplit, { { 0, firstDelaySamples, firstGain * once },
+                                            { 1, secondDelaySamples, secondGain * once } } },
+            { (int) MixMode::reverseStereoSplit, { { 0, secondDelaySamples, secondGain * once },
+                                                   { 1, firstDelaySamples, firstGain * once } } },
+            { 7, onBothSides (0, 1.0f) }, // outside the list: the wet signal as it came
+        };
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllModesAndOneOutside, DelayRouterMode, ::testing::Range (0, 8));
+class DelayRouterMode : public ::testing::TestWithParam<MixModeCase> {};
+
+TEST_P (DelayRouterMode, returnsAnImpulseWhereAndAsLoudAsTheModeRoutesIt)
+{
+    const auto& expected = GetParam();
+    RouterRig rig ({ 0.0f, 0.0f, 18000.0f, secondDb });
+    rig.router.line (0).setAmpDecibels (firstDb);
+    rig.router.prepare (stereoSpec);
+    configure (rig.router.line (0), { 1000.0f * (float) firstDelaySamples / (float) sampleRate, 0.0f, 18000.0f, 0.0f });
+    configure (rig.router.line (1), { 1000.0f * (float) secondDelaySamples / (float) sampleRate, 0.0f, 18000.0f, 0.0f });
+
+    // In blocks shorter than the echoes take, so that each line must keep its memory
+    // from one block to the next.
+    auto impulse = dsptest::makeImpulse (2, 3 * maxBlock, 1.0f);
+    juce::AudioBuffer<float> output (2, impulse.getNumSamples());
+
+    for (int start = 0; start < impulse.getNumSamples(); start += maxBlock)
+    {
+        juce::AudioBuffer<float> block (impulse.getArrayOfWritePointers(), 2, start, maxBlock);
+        const auto routed = rig.route (expected.mode, block);
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, start, routed, channel, 0, maxBlock);
+    }
+
+    auto heard = output;
+    for (const auto& echo : expected.echoes)
+    {
+        EXPECT_NEAR (output.getSample (echo.channel, echo.sample), echo.level, 1.0e-3f)
+            << "channel " << echo.channel << ", sample " << echo.sample;
+        heard.setSample (echo.channel, echo.sample, 0.0f);
+    }
+
+    // Nothing else is heard: what is left is the reads' rounding, far below any echo.
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_LT (heard.getMagnitude (channel, 0, heard.getNumSamples()), 1.0e-3f) << "channel " << channel;
+}
+
+INSTANTIATE_TEST_SUITE_P (AllModesAndOneOutside, DelayRouterMode, ::testing::ValuesIn (mixModeCases()));
 
 TEST (DelayRouter, parallelLinesWithTheSameSettingsSoundLikeOneLine)
 {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "FerrovexAudioProcessor.h"
+#include "ParameterSetting.h"
 #include "StateBlock.h"
+
+using namespace qlon;
 
 namespace
 {
@@ -31,8 +34,7 @@ protected:
 
     void set (const juce::String& id, float realValue)
     {
-        auto* p = processor.parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+        setParameterAsHost (processor.parameters, id, realValue);
     }
 
     float get (int index) const { return processor.parameterValues[(size_t) index]->load(); }

@@ -2,6 +2,9 @@
 
 #include "gui/ValueDisplayLabel.h"
 
+using namespace qlon;
+using namespace qlon::gui;
+
 using namespace guitest;
 using qlon::gui::ValueDisplayLabel;
 
@@ -10,8 +13,8 @@ namespace
 // A knob with its read-out over it, as a panel places them.
 struct KnobWithReadOut
 {
-    KnobWithReadOut (const juce::String& suffix, bool wholeNumber, std::function<juce::String (int)> textFunction = {})
-        : label (knob, &value, suffix, juce::Colours::lime, wholeNumber, std::move (textFunction))
+    KnobWithReadOut (const juce::String& suffix, int decimals, std::function<juce::String (int)> textFunction = {})
+        : label (knob, &value, suffix, juce::Colours::lime, decimals, std::move (textFunction))
     {
         knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         knob.setRange (0.0, 100.0);
@@ -36,25 +39,24 @@ TEST (ValueDisplayLabel, formatsTheParameterValueWhileTheKnobIsDragged)
     {
         float value;
         const char* suffix;
-        bool wholeNumber;
         int decimals;
         const char* expected;
     };
     const Case cases[] = {
-        { 12.4f, "Ms", true, 2, "12 Ms" },
-        { 12.6f, "Ms", true, 2, "13 Ms" },
-        { -6.0f, "dB", false, 3, "-6.000 dB" },
-        { 0.0f, "dB", false, 2, "0.00 dB" },
-        { 2.5f, "", false, 1, "2.5" },
+        { 12.4f, "Ms", 0, "12 Ms" },
+        { 12.6f, "Ms", 0, "13 Ms" },
+        { -6.0f, "dB", 3, "-6.000 dB" },
+        { 0.0f, "dB", 2, "0.00 dB" },
+        { 2.5f, "", 1, "2.5" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.expected);
-        KnobWithReadOut knob (c.suffix, c.wholeNumber);
+        KnobWithReadOut knob (c.suffix, c.decimals);
         knob.value = c.value;
         pressMouse (knob.knob);
-        knob.label.updateText (c.decimals);
+        knob.label.updateText();
         EXPECT_EQ (knob.label.getText(), c.expected);
     }
 }
@@ -62,13 +64,13 @@ TEST (ValueDisplayLabel, formatsTheParameterValueWhileTheKnobIsDragged)
 TEST (ValueDisplayLabel, textFunctionGetsTheTruncatedValueAndNoSuffix)
 {
     std::vector<int> passed;
-    KnobWithReadOut knob ("Hz", false, [&passed] (int v) {
+    KnobWithReadOut knob ("Hz", 2, [&passed] (int v) {
         passed.push_back (v);
         return "rate " + juce::String (v);
     });
     knob.value = 3.9f;
     pressMouse (knob.knob);
-    knob.label.updateText (2);
+    knob.label.updateText();
 
     EXPECT_EQ (passed, std::vector<int> { 3 });
     EXPECT_EQ (knob.label.getText(), "rate 3");
@@ -77,13 +79,13 @@ TEST (ValueDisplayLabel, textFunctionGetsTheTruncatedValueAndNoSuffix)
 TEST (ValueDisplayLabel, isHiddenAndNeverFormatsUntilADragStarts)
 {
     int calls = 0;
-    KnobWithReadOut knob ("", false, [&calls] (int) {
+    KnobWithReadOut knob ("", 2, [&calls] (int) {
         ++calls;
         return juce::String ("x");
     });
     knob.value = 42.0f;
 
-    knob.label.updateText (2);
+    knob.label.updateText();
     EXPECT_FALSE (knob.label.isVisible());
     EXPECT_EQ (calls, 0);
     EXPECT_TRUE (knob.label.getText().isEmpty());
@@ -92,13 +94,13 @@ TEST (ValueDisplayLabel, isHiddenAndNeverFormatsUntilADragStarts)
     EXPECT_TRUE (knob.label.isVisible());
     releaseMouse (knob.knob);
     EXPECT_FALSE (knob.label.isVisible());
-    knob.label.updateText (2);
+    knob.label.updateText();
     EXPECT_EQ (calls, 0);
 }
 
 TEST (ValueDisplayLabel, letsClicksThroughToTheKnobWhileShown)
 {
-    KnobWithReadOut knob ("dB", false);
+    KnobWithReadOut knob ("dB", 2);
     pressMouse (knob.knob);
     ASSERT_TRUE (knob.label.isVisible());
 

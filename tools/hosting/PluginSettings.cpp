@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace qlon;
+
 namespace
 {
 juce::AudioProcessorParameter* byNameOrIdentifier (const juce::AudioPluginInstance& plugin, const juce::String& name)

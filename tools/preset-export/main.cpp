@@ -18,6 +18,8 @@
 #include "Vst3PresetFile.h"
 #include "presets/PresetLibrary.h"
 
+using namespace qlon;
+
 namespace
 {
 constexpr const char* vst3FolderName = "vst3";
@@ -54,7 +56,7 @@ std::optional<Options> parseOptions (const juce::StringArray& arguments)
 std::optional<juce::MemoryBlock> savedStateOf (const juce::File& preset)
 {
     FerrovexAudioProcessor processor;
-    PresetLibrary library (processor, juce::File());
+    auto library = processor.openPresetLibrary (juce::File());
 
     if (! library.loadPreset (preset))
         return std::nullopt;

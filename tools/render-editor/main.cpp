@@ -11,6 +11,8 @@
 #include "FerrovexAudioProcessor.h"
 #include "presets/PresetLibrary.h"
 
+using namespace qlon;
+
 namespace
 {
 struct Options
@@ -56,7 +58,7 @@ juce::Image renderEditor (const Options& options)
     auto& processor = *processorOwner;
     // The picture is the same on every machine, whatever factory presets are installed.
     processor.factoryPresetsFolder = juce::File();
-    if (options.preset != juce::File() && ! PresetLibrary (processor, processor.factoryPresetsFolder).loadPreset (options.preset))
+    if (options.preset != juce::File() && ! processor.openPresetLibrary (processor.factoryPresetsFolder).loadPreset (options.preset))
         return {};
 
     const auto width = options.width;

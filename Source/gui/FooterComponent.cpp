@@ -1,9 +1,11 @@
-#include "presets/FooterComponent.h"
+#include "gui/FooterComponent.h"
 
 #include "BinaryData.h"
 #include "gui/EmbeddedImage.h"
 #include "gui/Styling.h"
 
+namespace qlon::gui
+{
 namespace
 {
 constexpr int iconButtonSize = 24;
@@ -20,7 +22,7 @@ constexpr int makerLogoOffset = 66;
 } // namespace
 
 FooterComponent::FooterComponent (FerrovexAudioProcessor& processorToUse)
-    : processor (processorToUse), library (processorToUse, processorToUse.factoryPresetsFolder)
+    : processor (processorToUse), library (processorToUse.openPresetLibrary (processorToUse.factoryPresetsFolder))
 {
     makerLogo = qlon::gui::EmbeddedImage { BinaryData::QL_Icon_svg, BinaryData::QL_Icon_svgSize }.load();
     productLogo = qlon::gui::EmbeddedImage { BinaryData::ferrovex_logo_svg, BinaryData::ferrovex_logo_svgSize }
@@ -292,3 +294,4 @@ void FooterComponent::openSaveDialog()
             bar->savePreset (chosen);
     });
 }
+} // namespace qlon::gui

@@ -6,6 +6,8 @@
 #include "gui/ColourPalette.h"
 #include "presets/PresetLibrary.h"
 
+namespace qlon::gui
+{
 // The preset bar along the bottom of the editor: word mark, previous / name / next /
 // settings buttons, maker's mark. It owns the list of preset names and offers the
 // library operations; the file work itself is done by PresetLibrary.
@@ -90,3 +92,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterComponent)
 };
+} // namespace qlon::gui
