@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <type_traits>
 
+namespace qlon
+{
 // Runs a block's channels two at a time, so that each pair steps side by side in one
 // loop and the chains of dependent steps of its two channels overlap; an odd last
 // channel runs alone. run (first, numChannels) takes the pair's first channel and the
@@ -18,3 +20,4 @@ void forChannelPairs (size_t numChannels, Run&& run)
     if (first < numChannels)
         run (first, std::integral_constant<size_t, 1> {});
 }
+} // namespace qlon

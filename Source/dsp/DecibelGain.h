@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace qlon
+{
 // A gain set in decibels once per block, with the same value as a rule: the conversion
 // (a power function) runs only when the value differs from the last one.
 class DecibelGain
@@ -24,3 +26,4 @@ private:
     float decibels = std::numeric_limits<float>::quiet_NaN();
     float gain = 1.0f;
 };
+} // namespace qlon

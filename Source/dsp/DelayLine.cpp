@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace qlon
+{
 namespace
 {
     constexpr double ampRampSeconds = 0.06;
@@ -170,3 +172,4 @@ double DelayLine::ringSeconds (double delaySeconds, float feedbackProportion) no
     const auto seconds = audibleEchoes * delaySeconds;
     return seconds <= longestRingSeconds ? seconds : std::numeric_limits<double>::infinity();
 }
+} // namespace qlon

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+namespace qlon
+{
 // One echo unit. Per channel a circular memory is read at a fractional, per-sample
 // delay; the read is heard (through a smoothed output gain), and its damped, fed-back
 // copy plus the input is saturated and written back.
@@ -212,3 +214,4 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amp;
     DecibelGain ampDecibels;
 };
+} // namespace qlon

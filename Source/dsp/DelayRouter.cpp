@@ -1,5 +1,7 @@
 #include "DelayRouter.h"
 
+namespace qlon
+{
 void DelayRouter::setMaxDelaySeconds (float seconds) noexcept
 {
     for (auto& delayLine : lines)
@@ -123,3 +125,4 @@ void DelayRouter::split (DelayLine& left, DelayLine& right, const Block& wet) no
     if (wet.getNumChannels() > 0)
         wet.getSingleChannelBlock (0).copyFrom (fromLeft.getSingleChannelBlock (0));
 }
+} // namespace qlon

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace qlon
+{
 // The ways the two delay lines can be combined, in the order of the mix-mode choices.
 enum class MixMode
 {
@@ -57,3 +59,4 @@ private:
     juce::AudioBuffer<float> firstCopy, secondCopy;
     int mode = (int) MixMode::parallel;
 };
+} // namespace qlon

@@ -1,5 +1,7 @@
 #include "Distortion.h"
 
+namespace qlon
+{
 Distortion::Distortion()
     : driveRanges { juce::NormalisableRange<float> (1.0f, 2.0f, 0.001f, 1.0f),
                     juce::NormalisableRange<float> (1.0f, 9.0f, 0.01f, 0.5f),
@@ -62,3 +64,4 @@ void Distortion::updatePreGain() noexcept
 {
     preGain = driveRanges[(size_t) type].convertFrom0to1 (driveProportion);
 }
+} // namespace qlon

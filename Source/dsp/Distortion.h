@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace qlon
+{
 // The distortion curves, in the order of the distortion-type choices.
 enum class DistortionType
 {
@@ -120,3 +122,4 @@ private:
     std::array<Chain, 4> chains;
     std::array<juce::NormalisableRange<float>, 4> driveRanges;
 };
+} // namespace qlon

@@ -1,5 +1,7 @@
 #include "EnvelopeFollowers.h"
 
+namespace qlon
+{
 void EnvelopeFollowers::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = (float) spec.sampleRate;
@@ -111,3 +113,4 @@ const juce::AudioBuffer<float>& EnvelopeFollowers::getSourceBuffer (size_t follo
 {
     return followers[follower].sourceBuffer;
 }
+} // namespace qlon

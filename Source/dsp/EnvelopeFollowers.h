@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace qlon
+{
 // The two envelope followers, which track the level of the same dry input: each a
 // one-pole smoother of the channel-averaged rectified signal that rises with its attack
 // time and falls with its release time. They step side by side in one loop, so that
@@ -106,3 +108,4 @@ private:
     std::vector<float> meanMagnitudes;
     float sampleRate = 44100.0f;
 };
+} // namespace qlon

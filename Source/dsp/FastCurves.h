@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace qlon
+{
 // Single-precision sin, tanh and cube for the distortion curves. Each is worked out in
 // double precision and rounded to float once, so it gives the correctly rounded result
 // in all but the rarest cases: within float rounding of the library's own
@@ -96,3 +98,4 @@ namespace fastcurves
         return (float) (wide * wide * wide);
     }
 }
+} // namespace qlon

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace qlon
+{
 // NaN or infinite samples count as silence wherever a value picks a table entry or a
 // memory position, so bad input can never read outside a buffer.
 inline float finiteOrZero (float sample) noexcept
@@ -28,3 +30,4 @@ inline void snapStateToZero (float& state) noexcept
     if (! (magnitude > 1.0e-8f && magnitude <= std::numeric_limits<float>::max()))
         state = 0.0f;
 }
+} // namespace qlon

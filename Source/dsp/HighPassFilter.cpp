@@ -1,5 +1,7 @@
 #include "HighPassFilter.h"
 
+namespace qlon
+{
 HighPassFilter::HighPassFilter (float newCornerHz) noexcept
     : cornerHz (newCornerHz)
 {
@@ -48,3 +50,4 @@ size_t HighPassFilter::getNumChannels() const noexcept
 {
     return states.size();
 }
+} // namespace qlon

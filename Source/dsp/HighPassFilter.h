@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+namespace qlon
+{
 // A second-order high-pass (Q = 1/sqrt 2) on each channel, the channels sharing one
 // coefficient set and each keeping its own state, in the framework's transposed direct
 // form II. Coefficients and states are kept in double precision: rounded to float, a
@@ -76,3 +78,4 @@ private:
     double b0 = 0.0, a1 = 0.0, a2 = 0.0;
     std::vector<State> states;
 };
+} // namespace qlon

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace qlon
+{
 namespace
 {
     constexpr auto tablePoints = LFO::tablePoints;
@@ -176,3 +178,4 @@ int LFO::samplesPerCycle() const noexcept
 {
     return (int) (sampleRate / rateHz);
 }
+} // namespace qlon

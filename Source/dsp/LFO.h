@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace qlon
+{
 // The LFO waveforms, in the order of the wave choices.
 enum class LFOWave
 {
@@ -116,3 +118,4 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothRandom;
     float heldRandom = 0.0f;
 };
+} // namespace qlon

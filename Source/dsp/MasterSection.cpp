@@ -1,5 +1,7 @@
 #include "MasterSection.h"
 
+namespace qlon
+{
 namespace
 {
     constexpr double rampSeconds = 0.06;
@@ -79,3 +81,4 @@ MasterSection::Weights MasterSection::weightsFor (float proportion) noexcept
     return { juce::dsp::FastMathApproximations::cos (proportion * quarterTurn),
              juce::dsp::FastMathApproximations::cos ((1.0f - proportion) * quarterTurn) };
 }
+} // namespace qlon

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace qlon
+{
 // The end of the wet path: master gain, a 15 Hz high-pass against sub-sonic content,
 // and the equal-power crossfade of dry and wet written back into the host buffer.
 class MasterSection
@@ -44,3 +46,4 @@ private:
     std::vector<float> dryWeights, wetWeights;
     HighPassFilter highPass { 15.0f };
 };
+} // namespace qlon

@@ -1,5 +1,7 @@
 #include "SignalPath.h"
 
+namespace qlon
+{
 namespace
 {
     // The longest delay time a parameter can ask for.
@@ -126,3 +128,4 @@ const float* SignalPath::sourceChannel (int sourceChoice) const noexcept
 
     return nullptr;
 }
+} // namespace qlon

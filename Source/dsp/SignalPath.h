@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace qlon
+{
 // The modulation sources a delay line can follow, in the order of the source choices.
 enum class ModSource
 {
@@ -79,3 +81,4 @@ private:
     juce::AudioBuffer<float> wetBuffer;
     size_t maximumBlockSize = 0;
 };
+} // namespace qlon

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace qlon
+{
 // The inverted channel of a modulation source: 1 - (plain value limited to 0..1), so a
 // plain value at or below 0 gives 1 and one at or above 1 gives 0.
 inline float invertedSourceValue (float plain) noexcept
@@ -16,3 +18,4 @@ inline void invertSource (const float* plain, float* inverted, size_t numSamples
     for (size_t i = 0; i < numSamples; ++i)
         inverted[i] = invertedSourceValue (plain[i]);
 }
+} // namespace qlon

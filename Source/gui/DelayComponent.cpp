@@ -25,7 +25,6 @@ void addModulationSourceIcons (ChoiceIconStrip& strip, juce::Colour accent)
 
 DelayComponent::DelayComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
-    using namespace qlon::gui;
     const auto& line = delayLineParameters[index == 1 ? 1 : 0];
 
     styleTitle (title, numberedTitle ("DELAY ", index), *this);

@@ -6,7 +6,6 @@ namespace qlon::gui
 {
 EnvelopeComponent::EnvelopeComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
-    using namespace qlon::gui;
     const auto& envelope = envelopeParameters[index == 1 ? 1 : 0];
     const auto accent = palette->modulationAccent;
 

@@ -20,7 +20,6 @@ std::unique_ptr<juce::Drawable> clockImage (juce::Colour forWhite, juce::Colour 
 
 LFOComponent::LFOComponent (juce::AudioProcessorValueTreeState& state, int index)
 {
-    using namespace qlon::gui;
     const auto& lfo = lfoParameters[index == 1 ? 1 : 0];
     const auto accent = palette->modulationAccent;
 

@@ -7,7 +7,6 @@ namespace qlon::gui
 {
 MasterComponent::MasterComponent (juce::AudioProcessorValueTreeState& state)
 {
-    using namespace qlon::gui;
 
     styleTitle (title, "MASTER", *this);
 

@@ -2,6 +2,8 @@
 
 #include "dsp/HighPassFilter.h"
 
+using namespace qlon;
+
 // The lowest corners the plug-in uses (5 Hz after the distortion, 15 Hz in the master
 // section) at every sample rate a host may run it at: a step held for ten seconds must
 // neither grow nor stay, whichever rounding puts a pole near the unit circle.
