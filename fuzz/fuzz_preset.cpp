@@ -12,7 +12,7 @@ namespace
 struct PresetUnderFuzz
 {
     ProcessorUnderFuzz fuzzed;
-    auto library = fuzzed.processor().openPresetLibrary (juce::File());
+    PresetLibrary library = fuzzed.processor().openPresetLibrary (juce::File());
     juce::TemporaryFile folder;
     juce::File file;
 
