@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BitCast.h"
 #include "DecibelGain.h"
 #include "FiniteSamples.h"
 #include "SourceInversion.h"
@@ -9,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace qlon
@@ -78,21 +78,7 @@ private:
     static float selected (bool condition, float ifTrue, float ifFalse) noexcept
     {
         const auto mask = std::uint32_t { 0 } - std::uint32_t { condition };
-        return fromBits ((bitsOf (ifTrue) & mask) | (bitsOf (ifFalse) & ~mask));
-    }
-
-    static std::uint32_t bitsOf (float value) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-
-    static float fromBits (std::uint32_t bits) noexcept
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
+        return bitCast<float> ((bitCast<std::uint32_t> (ifTrue) & mask) | (bitCast<std::uint32_t> (ifFalse) & ~mask));
     }
 
     struct Follower

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "BitCast.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace qlon
 {
@@ -16,20 +17,6 @@ namespace fastcurves
 {
     constexpr float sineArgumentLimit = 65536.0f;
     constexpr float tanhArgumentLimit = 300.0f;
-
-    inline std::uint64_t bitsOf (double value) noexcept
-    {
-        std::uint64_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-
-    inline double fromBits (std::uint64_t bits) noexcept
-    {
-        double value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
-    }
 
     // Horner's rule: the polynomial in x whose highest coefficient comes first, the rest
     // in falling powers.
@@ -62,7 +49,7 @@ namespace fastcurves
         const auto odd = horner (z, -1.0 / 1307674368000.0, 1.0 / 6227020800, -1.0 / 39916800, 1.0 / 362880,
                                  -1.0 / 5040, 1.0 / 120, -1.0 / 6);
         const auto series = (r * z) * odd + r;
-        return (float) fromBits (bitsOf (series) ^ (bitsOf (shifted) << 63));
+        return (float) bitCast<double> (bitCast<std::uint64_t> (series) ^ (bitCast<std::uint64_t> (shifted) << 63));
     }
 
     // e^y - 1 for |y| ≤ 700, accurate near 0 too: y = k·ln 2 + r with |r| ≤ ln 2 / 2,
@@ -79,7 +66,7 @@ namespace fastcurves
         const auto rest = horner (r, 1.0 / 39916800, 1.0 / 3628800, 1.0 / 362880, 1.0 / 40320, 1.0 / 5040, 1.0 / 720,
                                   1.0 / 120, 1.0 / 24, 1.0 / 6, 1.0 / 2);
         const auto series = (r * r) * rest + r;
-        const auto scale = fromBits ((bitsOf (shifted) + 1023) << 52);
+        const auto scale = bitCast<double> ((bitCast<std::uint64_t> (shifted) + 1023) << 52);
         return scale * series + (scale - 1.0);
     }
 

@@ -14,7 +14,7 @@ block_size=${3:-256}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 valgrind --tool=callgrind --callgrind-out-file="$out" \
-    --toggle-collect='FerrovexAudioProcessor::processBlock*' \
+    --toggle-collect='qlon::FerrovexAudioProcessor::processBlock*' \
     "$binary" "$case_name" "$block_size" >/dev/null 2>&1
 instructions=$(awk '/^summary:/ { print $2 }' "$out")
 frames=$(( 41 * (96000 / block_size) * block_size ))
