@@ -10,7 +10,6 @@ namespace qlon
 FerrovexAudioProcessor::FerrovexAudioProcessor()
     : parameters (*this, nullptr, PresetFile::rootTag, createParameterLayout())
 {
-
     for (int index = 0; index < numParameters; ++index)
         parameterValues.push_back (parameters.getRawParameterValue (parameterIdFor (index)));
 
